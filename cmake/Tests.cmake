@@ -1,0 +1,30 @@
+# Unit tests: one GoogleTest program per folder below tests/, linked with the
+# module's logic and the host simulator.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+file(GLOB _test_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*)
+foreach(_dir ${_test_dirs})
+  if(IS_DIRECTORY ${_dir})
+    file(GLOB _sources CONFIGURE_DEPENDS ${_dir}/*.cpp)
+    if(_sources)
+      get_filename_component(_name ${_dir} NAME)
+      add_executable(test-${_name} ${_sources})
+      target_link_libraries(test-${_name} PRIVATE tarvik_module tarvik_sim GTest::gtest_main)
+      target_compile_definitions(test-${_name} PRIVATE
+        "TARVIK_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\"" "TARVIK_BINARY_DIR=\"${CMAKE_BINARY_DIR}\"")
+      gtest_discover_tests(test-${_name} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120)
+    endif()
+  endif()
+endforeach()
+
+# Acceptance scripts: each tests/scripts/NAME.tsim runs in tarvik-sim and its
+# output must equal NAME.out byte for byte.
+file(GLOB _scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scripts/*.tsim)
+foreach(_script ${_scripts})
+  get_filename_component(_name ${_script} NAME_WE)
+  add_test(NAME script.${_name}
+    COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:tarvik-sim> -DSCRIPT=${_script}
+            -DEXPECTED=${CMAKE_SOURCE_DIR}/tests/scripts/${_name}.out
+            -DACTUAL=${CMAKE_BINARY_DIR}/scripts/${_name}.out
+            -P ${CMAKE_SOURCE_DIR}/tests/run_script.cmake)
+endforeach()

@@ -1,0 +1,118 @@
+// The display mode instance: MFDTarvik, one per display that shows the mode,
+// with its drawing resources, screen layout, pages, buttons and keys; and the
+// module-wide drawing state the pages share.
+#ifndef TARVIK_DISPLAY_DISPLAY_H
+#define TARVIK_DISPLAY_DISPLAY_H
+
+#include "host/host_api.h"
+
+// A box: left, top, right, bottom. A line: x0, y0, x1, y1. Pixels as doubles.
+struct LayoutBox {
+    double left, top, right, bottom;
+};
+struct LayoutLine {
+    double x0, y0, x1, y1;
+};
+struct LayoutPoint {
+    double x, y;
+};
+
+class MFDTarvik : public MFD2 {
+public:
+    MFDTarvik(DWORD width, DWORD height, VESSEL* vessel);
+    ~MFDTarvik() override;
+
+    bool ConsumeKey(DWORD key) override;
+    bool ButtonPressed(int button, int event) override;
+    const char* GetButtonLabel(int button) override;
+    int GetButtonMenu(const ButtonMenuEntry** menu) const override;
+    void SaveState(FILEHANDLE scenario) override;
+    void LoadState(FILEHANDLE scenario) override;
+    bool DrawDisplay(DrawSurface* surface) override;
+
+    DWORD Width() const { return DisplayWidth; }
+    DWORD Height() const { return DisplayHeight; }
+
+    // Null only for an inert instance made without a vessel.
+    VESSEL* Vessel = nullptr;
+    double TargetLon = 9999.0;  // degrees; 9999 = no target
+    double TargetLat = 9999.0;
+    OBJHANDLE VesselHandle = nullptr;
+    OBJHANDLE SurfaceRef = nullptr;  // body at the last landing draw
+    OBJHANDLE SunHandle = nullptr;
+    int MemoryPage = 0;
+    int LowResWarning = 0;
+
+    // Layout, computed once at construction.
+    double Unit = 0;  // DisplayWidth / 128
+    int PlanSize = 0;
+    int PlanTop = 0;
+    double PlanRadius = 0;
+    LayoutBox RingBoxOuter = {};
+    LayoutBox RingBox60 = {};
+    LayoutBox RingBox40 = {};
+    LayoutBox RingBox20 = {};
+    LayoutLine PlanAxisV = {};
+    LayoutLine PlanAxisH = {};
+    LayoutBox AltGaugeBox = {};
+    LayoutPoint AltLabelPos = {};
+    IVECTOR2 AltBar[4] = {};
+    double AltScale = 0;
+    LayoutBox VsGaugeBox = {};
+    LayoutPoint VsLabelPos = {};
+    double VsDownScale = 0;
+    double VsUpScale = 0;
+    IVECTOR2 VsBar[4] = {};
+
+    // Owned drawing resources; all null in an inert instance.
+    oapi::Font* LabelFont = nullptr;
+    oapi::Pen* VectorPen = nullptr;
+    oapi::Pen* GridPen = nullptr;
+    oapi::Pen* TargetPen = nullptr;
+    oapi::Brush* GreenBrush = nullptr;
+    oapi::Brush* AmberBrush = nullptr;
+    oapi::Brush* RedBrush = nullptr;
+
+    // Derived layout values that are not kept as fields of their own.
+    unsigned FontHeight() const { return DisplayHeight / 26; }
+    double GaugeTop() const { return FontHeight() * 2.5 + PlanTop; }
+    double GaugeBottom() const { return DisplayHeight - (Unit + Unit); }
+
+private:
+    void ComputeLayout();
+    void DrawWarningPage();
+    void DrawWelcomePage();
+    void DrawMemoryPage(int line_height, int text_left);
+    void DrawLandingDisplay(int line_height, int text_left);
+};
+
+// ---- Module-wide drawing state --------------------------------------------
+
+// The surface of the latest draw; null until the first one.
+extern DrawSurface* CurrentSurface;
+enum { LineBufferSize = 1024 };
+// One display line, formatted just before it is drawn.
+extern char LineBuffer[LineBufferSize];
+
+// Draws a zero-terminated text on CurrentSurface; nothing without one.
+void PutText(int x, int y, const char* text);
+
+// Converts a display coordinate to a pixel: truncation toward zero, with
+// values that are not finite or beyond the int range held at a safe bound so
+// that no host value reaches an undefined conversion.
+int ToPixel(double value);
+
+// ---- Buttons, menus and keys ----------------------------------------------
+
+// Key code (2 to 5) of the memory slot the open memory box will fill.
+extern int PendingMemorySlot;
+
+enum { MainPageButtons = 3, MemoryPageButtons = 12 };
+extern const char* const MainPageLabels[MainPageButtons];
+extern const DWORD MainPageKeys[MainPageButtons];
+extern const char* const MemoryPageLabels[MemoryPageButtons];
+extern const DWORD MemoryPageKeys[MemoryPageButtons];  // 0 for none
+extern const ButtonMenuEntry MainPageMenu[MainPageButtons];
+extern const ButtonMenuEntry MemoryPageMenu[MemoryPageButtons];
+
+#endif

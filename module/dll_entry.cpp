@@ -1,0 +1,53 @@
+// The plug-in's entry point and the lookup of its own exports by name.
+//
+// On Windows the loader calls DllMain. On ELF systems the image's
+// constructor and destructor stand in for process attach and detach, and the
+// module's own handle comes from the loader's record of this image.
+#include "module/module.h"
+
+#ifdef _WIN32
+
+ExitModuleFunc FindOwnExport(HINSTANCE module, const char* name)
+{
+    return reinterpret_cast<ExitModuleFunc>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID)
+{
+    return ModuleEntry(module, reason);
+}
+
+#else
+
+#include <dlfcn.h>
+
+static void* OwnImage = nullptr;
+
+ExitModuleFunc FindOwnExport(HINSTANCE module, const char* name)
+{
+    if (module == nullptr) return nullptr;
+    return reinterpret_cast<ExitModuleFunc>(dlsym(module, name));
+}
+
+__attribute__((constructor)) static void ProcessAttach()
+{
+    // A handle to this very image, not to the process: the lookup must find
+    // the module's own exports and nothing of the program that loaded it.
+    // The extra reference it takes is given back at once, so that the
+    // program's unload really unloads the image and runs the detach.
+    Dl_info info;
+    void* image = nullptr;
+    if (dladdr(reinterpret_cast<void*>(&ProcessAttach), &info) != 0 && info.dli_fname != nullptr) {
+        image = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_LOCAL);
+    }
+    OwnImage = image;
+    ModuleEntry(OwnImage, 1);
+    if (image != nullptr) dlclose(image);
+}
+
+__attribute__((destructor)) static void ProcessDetach()
+{
+    ModuleEntry(OwnImage, 0);
+}
+
+#endif

@@ -1,0 +1,49 @@
+// Exports, registration of the display mode and its message procedure.
+#include "module/module.h"
+
+#include "display/display.h"
+#include "storage/storage.h"
+
+const char* const ModeName = "Tarvik";
+int ModeId = 0;
+ExitModuleFunc ModuleExitFunction = nullptr;
+int ModuleVersionCache = 0;
+
+DLLCLBK int InitModule(HINSTANCE)
+{
+    if (LoadSettings() == 0) SaveSettings();  // no file yet: write the defaults
+    MFDMODESPECEX spec;
+    spec.name = ModeName;
+    spec.key = ModeKey;
+    spec.context = reinterpret_cast<void*>(&AccessVesselTarget);
+    spec.msgproc = &ModeMessage;
+    ModeId = oapiRegisterMFDMode(spec);
+    return ModeId;
+}
+
+DLLCLBK void ExitModule(HINSTANCE)
+{
+    oapiUnregisterMFDMode(ModeId);
+}
+
+DLLCLBK const char* ModuleDate()
+{
+    return TARVIK_MODULE_DATE;
+}
+
+DLLCLBK int GetModuleVersion()
+{
+    // The host interface version the module is built for; 0 is not a value,
+    // so the host is asked again until it gives one.
+    if (ModuleVersionCache == 0) ModuleVersionCache = Date2Int("Aug 28 2016");
+    return ModuleVersionCache;
+}
+
+OAPI_MSGTYPE ModeMessage(uintptr_t message, uintptr_t, uintptr_t wparam, uintptr_t lparam)
+{
+    if (message != OAPI_MSG_MFD_OPENEDEX) return 0;
+    DWORD width = static_cast<DWORD>(wparam & 0xFFFF);
+    DWORD height = static_cast<DWORD>((wparam >> 16) & 0xFFFF);
+    VESSEL* vessel = reinterpret_cast<VESSEL*>(lparam);
+    return reinterpret_cast<OAPI_MSGTYPE>(new MFDTarvik(width, height, vessel));
+}

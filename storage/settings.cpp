@@ -1,0 +1,80 @@
+// The four memory positions and the settings file that keeps them.
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "storage/storage.h"
+
+MemoryPosition MemoryPositions[MemoryPositionCount] = {
+    {"Brighton/Moon", -33.4375, 41.1184069},
+    {"Olympus/Mars", -135.43, 12.74},
+    {"Canaveral/Earth", -80.67547199, 28.518909},
+    {"Edwards/Earth", -117.898708, 34.910339},
+};
+int DontWarnLowRes = 0;
+const char* const SettingsFileName = "MFD\\TarvikMFD.cfg";
+
+namespace {
+
+const char* const NameKeys[MemoryPositionCount] = {"MEM1", "MEM2", "MEM3", "MEM4"};
+const char* const PositionKeys[MemoryPositionCount] = {"POS1", "POS2", "POS3", "POS4"};
+
+// The host's item reader writes at most 255 bytes and a terminator.
+enum { ItemValueSize = 256 };
+
+}  // namespace
+
+int LoadSettings()
+{
+    FILEHANDLE file = oapiOpenFile(SettingsFileName, FILE_IN, CONFIG);
+    if (file == nullptr) return 0;
+
+    bool dont_warn = false;
+    oapiReadItem_bool(file, "DontWarnLowRes", dont_warn);
+    DontWarnLowRes = dont_warn ? 1 : 0;
+
+    char name[ItemValueSize];
+    char position[ItemValueSize];
+    memset(name, 0, sizeof name);
+    memset(position, 0, sizeof position);
+    for (int slot = 0; slot < MemoryPositionCount; ++slot) {
+        MemoryPosition& memory = MemoryPositions[slot];
+        if (oapiReadItem_string(file, NameKeys[slot], name)) {
+            // Pads with zeros up to 16; bytes 16 to 23 stay zero.
+            strncpy(memory.name, name, MemoryNameLength);
+        } else {
+            memory.name[0] = '\0';
+        }
+        if (oapiReadItem_string(file, PositionKeys[slot], position)) {
+            const char* bar = strchr(position, '|');
+            if (bar != nullptr) {
+                memory.lon = atof(position);  // stops at the bar
+                memory.lat = atof(bar + 1);
+            }
+        } else {
+            memory.lon = 0;
+            memory.lat = 0;
+        }
+    }
+    oapiCloseFile(file, FILE_IN);
+    return 1;
+}
+
+void SaveSettings()
+{
+    FILEHANDLE file = oapiOpenFile(SettingsFileName, FILE_OUT, CONFIG);
+    if (file == nullptr) return;
+
+    oapiWriteItem_bool(file, "DontWarnLowRes", DontWarnLowRes == 1);
+    char position[ItemValueSize];
+    for (int slot = 0; slot < MemoryPositionCount; ++slot) {
+        const MemoryPosition& memory = MemoryPositions[slot];
+        // Slightly wider than what an entry accepts; NaN fails both tests.
+        if (!(fabs(memory.lon) < 180.001 && fabs(memory.lat) < 90.01)) continue;
+        oapiWriteItem_string(file, NameKeys[slot], memory.name);
+        snprintf(position, sizeof position, "%.07lf|%.07lf", memory.lon, memory.lat);
+        oapiWriteItem_string(file, PositionKeys[slot], position);
+    }
+    oapiCloseFile(file, FILE_OUT);
+}
