@@ -9,7 +9,10 @@ foreach(_dir ${_test_dirs})
     if(_sources)
       get_filename_component(_name ${_dir} NAME)
       add_executable(test-${_name} ${_sources})
-      target_link_libraries(test-${_name} PRIVATE tarvik_module tarvik_sim GTest::gtest_main)
+      # A folder's extra libraries: TARVIK_TEST_LIBS_<folder>, set by the
+      # piece that owns them.
+      target_link_libraries(test-${_name} PRIVATE tarvik_module tarvik_sim ${TARVIK_TEST_LIBS_${_name}}
+                            GTest::gtest_main GTest::gmock)
       target_compile_definitions(test-${_name} PRIVATE
         "TARVIK_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\"" "TARVIK_BINARY_DIR=\"${CMAKE_BINARY_DIR}\"")
       gtest_discover_tests(test-${_name} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120)
@@ -28,3 +31,5 @@ foreach(_script ${_scripts})
             -DACTUAL=${CMAKE_BINARY_DIR}/scripts/${_name}.out
             -P ${CMAKE_SOURCE_DIR}/tests/run_script.cmake)
 endforeach()
+
+include(cmake/WineTests.cmake OPTIONAL)
