@@ -1,5 +1,8 @@
 // Buttons, menus and keys.
 #include "display/display.h"
+#include "module/module.h"
+#include "storage/storage.h"
+#include "text/text.h"
 
 int PendingMemorySlot = 0;
 
@@ -27,7 +30,88 @@ const ButtonMenuEntry MemoryPageMenu[MemoryPageButtons] = {
     {"Get Mem pos 4", nullptr, '8'},
 };
 
-bool MFDTarvik::ConsumeKey(DWORD) { return false; }
-bool MFDTarvik::ButtonPressed(int, int) { return false; }
-const char* MFDTarvik::GetButtonLabel(int) { return nullptr; }
-int MFDTarvik::GetButtonMenu(const ButtonMenuEntry**) const { return 0; }
+namespace {
+
+const double DegreesPerRadian = 57.29577951308232;
+
+}  // namespace
+
+const char* MFDTarvik::GetButtonLabel(int button)
+{
+    if (MemoryPage == 0) return button >= 0 && button < MainPageButtons ? MainPageLabels[button] : nullptr;
+    return button >= 0 && button < MemoryPageButtons ? MemoryPageLabels[button] : nullptr;
+}
+
+int MFDTarvik::GetButtonMenu(const ButtonMenuEntry** menu) const
+{
+    if (MemoryPage == 0) {
+        if (menu != nullptr) *menu = MainPageMenu;
+        return MainPageButtons;
+    }
+    if (menu != nullptr) *menu = MemoryPageMenu;
+    return MemoryPageButtons;
+}
+
+bool MFDTarvik::ButtonPressed(int button, int event)
+{
+    // Only the press itself acts; releases and held buttons do nothing.
+    if ((event & PANEL_MOUSE_LBDOWN) == 0) return false;
+    if (MemoryPage == 0) {
+        if (button < 0 || button >= MainPageButtons) return false;
+        return ConsumeKey(MainPageKeys[button]);
+    }
+    if (button < 0 || button >= MemoryPageButtons || MemoryPageKeys[button] == 0) return false;
+    return ConsumeKey(MemoryPageKeys[button]);
+}
+
+bool MFDTarvik::ConsumeKey(DWORD key)
+{
+    if (Vessel == nullptr) return false;  // inert instance
+
+    if (key >= OAPI_KEY_1 && key <= OAPI_KEY_4) {  // SET: type memory slot 1 to 4
+        PendingMemorySlot = static_cast<int>(key);
+        oapiOpenInputBox(MemoryEntryTitle, OnMemoryEntry, nullptr, MemoryEntryLength, this);
+        return true;
+    }
+    if (key >= OAPI_KEY_5 && key <= OAPI_KEY_8) {  // GET: memory slot 1 to 4 as the target
+        // Taken as stored, even from a slot the memory page shows as empty.
+        const MemoryPosition& memory = MemoryPositions[key - OAPI_KEY_5];
+        TargetLon = memory.lon;
+        TargetLat = memory.lat;
+        SetVesselTarget(Vessel, TargetLon, TargetLat);
+        MemoryPage = 0;
+        InvalidateButtons();
+        InvalidateDisplay();
+        return true;
+    }
+    switch (key) {
+    case OAPI_KEY_T:
+        if (LowResWarning == 1) return true;
+        oapiOpenInputBox(TargetEntryTitle, OnTargetEntry, nullptr, TargetEntryLength, this);
+        return true;
+    case OAPI_KEY_C:
+        if (LowResWarning == 1) {  // keep the low resolution, for good
+            DontWarnLowRes = 1;
+            SaveSettings();
+            InvalidateDisplay();
+            return true;
+        } else {
+            double lon = 0, lat = 0, third = 0;
+            if (Vessel->GetEquPos(lon, lat, third) == nullptr) return false;
+            TargetLon = lon * DegreesPerRadian;
+            TargetLat = lat * DegreesPerRadian;
+            PutVesselTarget(Vessel, TargetLon, TargetLat);
+            InvalidateDisplay();
+            return true;
+        }
+    case OAPI_KEY_B:
+    case OAPI_KEY_M:
+        if (LowResWarning == 1) return true;
+        MemoryPage = MemoryPage == 0 ? 1 : 0;
+        InvalidateButtons();
+        InvalidateDisplay();
+        return true;
+    default:
+        return false;
+    }
+}

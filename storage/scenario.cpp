@@ -1,6 +1,51 @@
 // A display's target in the scenario: the LONLAT item.
+#include <ctype.h>
+#include <stdio.h>
+
 #include "display/display.h"
 #include "module/module.h"
 
-void MFDTarvik::SaveState(FILEHANDLE) {}
-void MFDTarvik::LoadState(FILEHANDLE) {}
+namespace {
+
+const char* const TargetKey = "LONLAT";
+enum { TargetKeyLength = 6, ScenarioValueSize = 256 };
+
+// True when the first count characters of text equal key, letters in either
+// case. A shorter text never matches: its terminator differs from the key.
+bool StartsWithNoCase(const char* text, const char* key, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const int a = tolower(static_cast<unsigned char>(text[i]));
+        const int b = tolower(static_cast<unsigned char>(key[i]));
+        if (a != b) return false;
+        if (a == 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void MFDTarvik::SaveState(FILEHANDLE scenario)
+{
+    char value[ScenarioValueSize];
+    int length = snprintf(value, sizeof value, "%0.6f %0.6f", TargetLon, TargetLat);
+    if (length < 0 || length >= static_cast<int>(sizeof value)) {
+        // A target far outside any body (set by another add-on or a scenario)
+        // does not fit in fixed notation; written this way it still reads back.
+        snprintf(value, sizeof value, "%.17g %.17g", TargetLon, TargetLat);
+    }
+    oapiWriteScenario_string(scenario, TargetKey, value);
+}
+
+void MFDTarvik::LoadState(FILEHANDLE scenario)
+{
+    if (Vessel == nullptr) return;  // inert instance
+    char* line = nullptr;
+    while (oapiReadScenario_nextline(scenario, line)) {
+        if (line == nullptr || !StartsWithNoCase(line, TargetKey, TargetKeyLength)) continue;
+        // A number that cannot be read leaves its field as it was; the last
+        // matching line decides.
+        sscanf(line + TargetKeyLength, "%lf %lf", &TargetLon, &TargetLat);
+        PutVesselTarget(Vessel, TargetLon, TargetLat);
+    }
+}
