@@ -1,0 +1,122 @@
+// The vessel target table and the mode's context function. Vessels are only
+// identities here, so distinct addresses stand in for them.
+#include <string.h>
+
+#include <gtest/gtest.h>
+
+#include "module/module.h"
+
+namespace {
+
+VESSEL* FakeVessel(int n)
+{
+    static char storage[VesselTargetCount + 10];
+    return reinterpret_cast<VESSEL*>(&storage[n]);
+}
+
+class VesselTargetTable : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        memset(VesselTargets, 0, sizeof VesselTargets);
+        TargetChanged = 0;
+    }
+    static int ClaimedEntries()
+    {
+        int claimed = 0;
+        for (const VesselTarget& entry : VesselTargets) claimed += entry.vessel != nullptr;
+        return claimed;
+    }
+};
+
+TEST_F(VesselTargetTable, PutClaimsTheFirstFreeEntryThenOverwritesTheVesselsOwn)
+{
+    PutVesselTarget(FakeVessel(1), 1, 2);
+    PutVesselTarget(FakeVessel(2), 3, 4);
+    PutVesselTarget(FakeVessel(1), 5, 6);
+    EXPECT_EQ(VesselTargets[0].vessel, FakeVessel(1));
+    EXPECT_EQ(VesselTargets[0].lon, 5);
+    EXPECT_EQ(VesselTargets[0].lat, 6);
+    EXPECT_EQ(VesselTargets[1].vessel, FakeVessel(2));
+    EXPECT_EQ(ClaimedEntries(), 2);
+}
+
+TEST_F(VesselTargetTable, SetChangesOnlyAnExistingEntry)
+{
+    SetVesselTarget(FakeVessel(1), 1, 2);
+    EXPECT_EQ(ClaimedEntries(), 0);
+    EXPECT_EQ(FindVesselTarget(FakeVessel(1)), nullptr);
+
+    PutVesselTarget(FakeVessel(1), 9999, 9999);
+    SetVesselTarget(FakeVessel(1), 10, 20);
+    ASSERT_NE(FindVesselTarget(FakeVessel(1)), nullptr);
+    EXPECT_EQ(FindVesselTarget(FakeVessel(1))->lon, 10);
+    EXPECT_EQ(FindVesselTarget(FakeVessel(1))->lat, 20);
+}
+
+TEST_F(VesselTargetTable, AFullTableStoresNothingForANewVessel)
+{
+    for (int i = 0; i < VesselTargetCount; ++i) PutVesselTarget(FakeVessel(i), i, -i);
+    ASSERT_EQ(ClaimedEntries(), VesselTargetCount);
+
+    VESSEL* late = FakeVessel(VesselTargetCount);
+    PutVesselTarget(late, 1, 1);
+    EXPECT_EQ(FindVesselTarget(late), nullptr);
+    double lon = 7, lat = 8;
+    EXPECT_EQ(AccessVesselTarget(late, 1, &lon, &lat), 0);
+    EXPECT_EQ(TargetChanged, 0);
+    // The last vessel in still has its own entry.
+    ASSERT_NE(FindVesselTarget(FakeVessel(VesselTargetCount - 1)), nullptr);
+    EXPECT_EQ(FindVesselTarget(FakeVessel(VesselTargetCount - 1))->lon, VesselTargetCount - 1);
+}
+
+TEST_F(VesselTargetTable, AccessReadsAndSetsKnownVesselsOnly)
+{
+    double lon = 1.25, lat = -2.5;
+    EXPECT_EQ(AccessVesselTarget(FakeVessel(3), 0, &lon, &lat), 0);
+    EXPECT_EQ(lon, 1.25);
+    EXPECT_EQ(lat, -2.5);
+    EXPECT_EQ(TargetChanged, 0);
+
+    PutVesselTarget(FakeVessel(3), 9999, 9999);
+    EXPECT_EQ(AccessVesselTarget(FakeVessel(3), 0, &lon, &lat), 1);
+    EXPECT_EQ(lon, 9999);
+    EXPECT_EQ(lat, 9999);
+    EXPECT_EQ(TargetChanged, 0);  // a read raises nothing
+
+    lon = 10.5;
+    lat = -20.5;
+    EXPECT_EQ(AccessVesselTarget(FakeVessel(3), 1, &lon, &lat), 1);
+    EXPECT_EQ(FindVesselTarget(FakeVessel(3))->lon, 10.5);
+    EXPECT_EQ(FindVesselTarget(FakeVessel(3))->lat, -20.5);
+    EXPECT_EQ(TargetChanged, 1);
+    EXPECT_EQ(ClaimedEntries(), 1);  // access never claims
+}
+
+TEST_F(VesselTargetTable, AccessIgnoresNullArguments)
+{
+    // A null vessel would otherwise match the first free entry.
+    double lon = 3, lat = 4;
+    EXPECT_EQ(AccessVesselTarget(nullptr, 1, &lon, &lat), 0);
+    EXPECT_EQ(AccessVesselTarget(nullptr, 0, &lon, &lat), 0);
+    EXPECT_EQ(lon, 3);
+    EXPECT_EQ(TargetChanged, 0);
+
+    PutVesselTarget(FakeVessel(1), 5, 6);
+    EXPECT_EQ(AccessVesselTarget(FakeVessel(1), 0, nullptr, &lat), 0);
+    EXPECT_EQ(AccessVesselTarget(FakeVessel(1), 1, &lon, nullptr), 0);
+    EXPECT_EQ(FindVesselTarget(FakeVessel(1))->lon, 5);
+}
+
+TEST_F(VesselTargetTable, ValuesAreStoredWithoutARangeTest)
+{
+    PutVesselTarget(FakeVessel(1), 0, 0);
+    double lon = 1e300, lat = -1e300;
+    EXPECT_EQ(AccessVesselTarget(FakeVessel(1), 1, &lon, &lat), 1);
+    double read_lon = 0, read_lat = 0;
+    AccessVesselTarget(FakeVessel(1), 0, &read_lon, &read_lat);
+    EXPECT_EQ(read_lon, 1e300);
+    EXPECT_EQ(read_lat, -1e300);
+}
+
+}  // namespace
