@@ -1,10 +1,65 @@
 // Readout texts: positions, bearings, distances and speeds.
+#include <math.h>
+#include <stdio.h>
+
 #include "text/text.h"
 
 char LonLatText[LonLatTextSize];
 char BearingText[BearingTextSize];
 char MagnitudeText[MagnitudeTextSize];
 
-const char* FormatLonLat(double, double) { return LonLatText; }
-const char* FormatBearing(double) { return BearingText; }
-const char* FormatMagnitude(double, const char*) { return MagnitudeText; }
+namespace {
+
+const double DegreesPerRadian = 57.29577951308232;
+const double MetresPerAU = 1.49598e11;
+
+}  // namespace
+
+// The letter carries the sign, so zero reads as west and south. snprintf
+// bounds every text: a huge or non-finite value gives a cut text.
+const char* FormatLonLat(double lon, double lat)
+{
+    const char* lon_letter = lon > 0 ? "E" : "W";
+    const char* lat_letter = lat > 0 ? "N" : "S";
+    snprintf(LonLatText, sizeof LonLatText, "%.3f\xB0%s %.3f\xB0%s", fabs(lon), lon_letter, fabs(lat), lat_letter);
+    return LonLatText;
+}
+
+// One correction step each way: angles within -2pi..4pi land in 0..360.
+const char* FormatBearing(double angle)
+{
+    double degrees = angle * DegreesPerRadian;
+    if (degrees < 0) degrees += 360;
+    if (degrees > 360) degrees -= 360;
+    snprintf(BearingText, sizeof BearingText, "%.1f\xB0", degrees);
+    return BearingText;
+}
+
+// The row is picked on the unrounded value; a value that is not a number
+// fails every test and falls through to the AU row.
+const char* FormatMagnitude(double value, const char* unit)
+{
+    const char* sign = "";
+    if (value < 0) {
+        sign = "-";
+        value = -value;
+    }
+    if (unit == nullptr) unit = "";
+    char* out = MagnitudeText;
+    const size_t size = sizeof MagnitudeText;
+    if (value < 100)
+        snprintf(out, size, "%s%.2f%s", sign, value, unit);
+    else if (value < 1000)
+        snprintf(out, size, "%s%.1f%s", sign, value, unit);
+    else if (value < 1e6)
+        snprintf(out, size, "%s%.2fk%s", sign, value / 1000, unit);
+    else if (value < 1e7)
+        snprintf(out, size, "%s%.1fk%s", sign, value / 1000, unit);
+    else if (value < 1e8)
+        snprintf(out, size, "%s%.0fk%s", sign, value / 1000, unit);
+    else if (value < 1e10)
+        snprintf(out, size, "%s%.0fM%s", sign, value / 1e6, unit);
+    else
+        snprintf(out, size, "%s%.3fAU", sign, value / MetresPerAU);
+    return MagnitudeText;
+}
