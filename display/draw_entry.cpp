@@ -1,12 +1,121 @@
 // The draw entry: module-wide drawing state, the title, the page choice and
 // the two text pages (low-resolution warning, welcome).
+#include <stdio.h>
+#include <string.h>
+
 #include "display/display.h"
+#include "module/module.h"
+#include "storage/storage.h"
 
 DrawSurface* CurrentSurface = nullptr;
 char LineBuffer[LineBufferSize];
 
-void PutText(int, int, const char*) {}
+namespace {
 
-bool MFDTarvik::DrawDisplay(DrawSurface*) { return true; }
-void MFDTarvik::DrawWarningPage() {}
-void MFDTarvik::DrawWelcomePage() {}
+// Values of the draw in progress: the text grid's row height and the left
+// edge of left-aligned lines.
+int LineHeight = 0;
+int TextLeft = 0;
+
+const DWORD White = 0xFFFFFF;
+const DWORD Green = 0x00FF00;
+const DWORD Red = 0x0000FF;
+const DWORD LightGrey = 0xDDDDDD;
+const DWORD DarkGrey = 0x555555;
+
+// The host's cockpit mode in which a low-resolution display is worth a
+// warning.
+const int WarnedCockpitMode = 3;
+
+void PutRow(int row, const char* text) { PutText(TextLeft, row * LineHeight, text); }
+
+}  // namespace
+
+void PutText(int x, int y, const char* text)
+{
+    if (CurrentSurface == nullptr || text == nullptr) return;
+    // Every line drawn is far shorter than the line buffer.
+    const size_t length = strnlen(text, LineBufferSize);
+    CurrentSurface->Text(x, y, text, static_cast<int>(length));
+}
+
+bool MFDTarvik::DrawDisplay(DrawSurface* surface)
+{
+    if (surface == nullptr) return true;
+    CurrentSurface = surface;
+
+    // The text pages keep the surface's own font: the line height is the
+    // host's, only its low 16 bits count.
+    LineHeight = static_cast<int>(surface->GetCharSize() & 0xFFFF);
+    TextLeft = ToPixel(Unit);
+
+    surface->SetTextColor(White);
+    PutText(TextLeft, 0, ModeName);
+    surface->SetTextColor(Green);
+
+    // The cockpit mode is asked only when the first two tests leave the
+    // question open.
+    if (DontWarnLowRes != 0)
+        LowResWarning = 0;
+    else if (DisplayHeight >= 1024)
+        LowResWarning = 0;
+    else if (oapiCockpitMode() != WarnedCockpitMode)
+        LowResWarning = 0;
+    else
+        LowResWarning = 1;
+
+    if (LowResWarning == 1) {
+        DrawWarningPage();
+        return true;
+    }
+    if (MemoryPage == 1) {
+        DrawMemoryPage(LineHeight, TextLeft);
+        return true;
+    }
+    // An instance without a vessel has nothing to measure: it never reaches
+    // the landing display, whatever its target fields hold.
+    if (TargetLon == NO_TARGET || TargetLat == NO_TARGET || Vessel == nullptr) {
+        DrawWelcomePage();
+        return true;
+    }
+    DrawLandingDisplay(LineHeight, TextLeft);
+    return true;
+}
+
+void MFDTarvik::DrawWarningPage()
+{
+    CurrentSurface->SetTextColor(Red);
+    PutRow(3, "Warning MFD in Low resolution !");
+    CurrentSurface->SetTextColor(Green);
+    PutRow(4, "Exit to the launchpad");
+    PutRow(5, "1 click 'Extra' button");
+    PutRow(6, "2 '+Instruments and Panels'");
+    PutRow(7, "3 'MFD Parameter Configuration'");
+    PutRow(8, "4 select '1024x1024' parameter");
+    PutRow(10, "OR");
+    PutRow(11, "Click 'CUR' button if you want to");
+    PutRow(12, "keep this low resolution (low end");
+    PutRow(13, "PC ?)");
+}
+
+void MFDTarvik::DrawWelcomePage()
+{
+    PutRow(2, "Welcome to Tarvik MFD");
+    CurrentSurface->SetTextColor(LightGrey);
+    PutRow(5, "Information: ");
+    PutRow(6, "The Tarvik system uses an");
+    PutRow(7, "Optical Navigation system (OpNav)");
+    // 0x92: the right single quotation mark of Windows-1252.
+    PutRow(8, "similar to Voyager 2\x92s Deep Space");
+    PutRow(9, "Positioning System (DPS).");
+    PutRow(10, "It has three EECAM periscopes with");
+    PutRow(11, "+/- 80 degrees azimuth, +/- 40 ");
+    PutRow(12, "degrees elevation, and 10 micro rad");
+    PutRow(13, "IFOV resolution.");
+    CurrentSurface->SetTextColor(DarkGrey);
+    snprintf(LineBuffer, sizeof LineBuffer, "Version: %04i%02i%02i by Quendel", static_cast<int>(BuildYear),
+             static_cast<int>(BuildMonth), static_cast<int>(BuildDay));
+    PutRow(15, LineBuffer);
+    PutRow(16, "Settings: Config/MFD/TarvikMFD.cfg");
+    PutRow(17, "Manual: Doc/TarvikMFD.md");
+}
