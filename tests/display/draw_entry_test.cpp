@@ -1,0 +1,240 @@
+// The draw entry: title, low-resolution decision, page order, the warning
+// and welcome pages, PutText and ToPixel.
+#include <limits.h>
+#include <math.h>
+#include <stdio.h>
+
+#include <string>
+
+#include "tests/display/display_fixture.h"
+
+namespace {
+
+const DWORD White = 0xFFFFFF;
+const DWORD Green = 0x00FF00;
+const DWORD Red = 0x0000FF;
+const DWORD LightGrey = 0xDDDDDD;
+const DWORD DarkGrey = 0x555555;
+
+const char* const WarningMarker = "Warning MFD in Low resolution !";
+const char* const MemoryMarker = "Permanent storage for 4 positions";
+const char* const WelcomeMarker = "Welcome to Tarvik MFD";
+const char* const LandingMarker = "Target: ";
+
+struct PageCase {
+    const char* what;
+    int dont_warn;
+    DWORD height;
+    int cockpit;
+    int memory_page;
+    double lon, lat;
+    const char* page;
+    int low_res_warning;
+};
+
+const double NoTarget = 9999;
+
+const PageCase PageCases[] = {
+    {"1023 high in cockpit mode 3 warns", 0, 1023, 3, 0, NoTarget, NoTarget, WarningMarker, 1},
+    {"1024 high does not warn", 0, 1024, 3, 0, NoTarget, NoTarget, WelcomeMarker, 0},
+    {"the switch silences the warning", 1, 1023, 3, 0, NoTarget, NoTarget, WelcomeMarker, 0},
+    {"cockpit mode 1 does not warn", 0, 256, 1, 0, NoTarget, NoTarget, WelcomeMarker, 0},
+    {"cockpit mode 2 does not warn", 0, 256, 2, 0, NoTarget, NoTarget, WelcomeMarker, 0},
+    {"the warning comes before the memory page", 0, 256, 3, 1, NoTarget, NoTarget, WarningMarker, 1},
+    {"the warning comes before the landing display", 0, 256, 3, 0, 10, 20, WarningMarker, 1},
+    {"the memory page needs no target", 0, 1024, 3, 1, NoTarget, NoTarget, MemoryMarker, 0},
+    {"the memory page comes before the landing display", 0, 1024, 1, 1, 10, 20, MemoryMarker, 0},
+    {"no longitude is enough for the welcome page", 0, 1024, 1, 0, NoTarget, 20, WelcomeMarker, 0},
+    {"no latitude is enough for the welcome page", 0, 1024, 1, 0, 10, NoTarget, WelcomeMarker, 0},
+    {"a target gives the landing display", 0, 1024, 1, 0, 10, 20, LandingMarker, 0},
+    {"a target that is not a number is still a target", 0, 1024, 1, 0, NAN, NAN, LandingMarker, 0},
+    {"the landing display in a low window, no warning", 0, 256, 1, 0, -33.4375, 41.1184069, LandingMarker, 0},
+};
+
+class PageChoice : public DisplayTest, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(PageChoice, TitleThenExactlyTheDuePage)
+{
+    const PageCase& c = GetParam();
+    DontWarnLowRes = c.dont_warn;
+    SetCockpitMode(c.cockpit);
+    MFDTarvik* display = Open(512, c.height, PutVessel("Lander", VesselState()));
+    display->MemoryPage = c.memory_page;
+    display->TargetLon = c.lon;
+    display->TargetLat = c.lat;
+
+    RecordingSurface surface = Draw(display);
+    ASSERT_FALSE(surface.Texts().empty());
+    const SurfaceOp title = surface.Texts()[0];
+    EXPECT_EQ(title.text, "Tarvik");
+    EXPECT_EQ(title.args, (std::vector<int>{4, 0, 6}));
+    EXPECT_EQ(title.colour, White);
+    EXPECT_EQ(display->LowResWarning, c.low_res_warning);
+    for (const char* page : {WarningMarker, MemoryMarker, WelcomeMarker, LandingMarker})
+        EXPECT_EQ(surface.HasText(page), page == c.page) << page;
+    EXPECT_EQ(CurrentSurface, &surface);
+}
+
+INSTANTIATE_TEST_SUITE_P(DrawEntry, PageChoice, ::testing::ValuesIn(PageCases));
+
+TEST_F(DisplayTest, TheWarningIsDecidedAnewOnEveryDraw)
+{
+    SetCockpitMode(3);
+    MFDTarvik* display = Open(512, 512, PutVessel("Lander", VesselState()));
+    EXPECT_TRUE(Draw(display).HasText(WarningMarker));
+    SetCockpitMode(1);
+    EXPECT_TRUE(Draw(display).HasText(WelcomeMarker));
+    EXPECT_EQ(display->LowResWarning, 0);
+    SetCockpitMode(3);
+    DontWarnLowRes = 1;
+    EXPECT_TRUE(Draw(display).HasText(WelcomeMarker));
+}
+
+TEST_F(DisplayTest, ANullSurfaceDrawsNothingAndKeepsTheLastDecision)
+{
+    SetCockpitMode(3);
+    MFDTarvik* display = Open(512, 512, PutVessel("Lander", VesselState()));
+    RecordingSurface surface;
+    ASSERT_TRUE(display->DrawDisplay(&surface));
+    ASSERT_EQ(display->LowResWarning, 1);
+
+    SetCockpitMode(1);
+    EXPECT_TRUE(display->DrawDisplay(nullptr));
+    EXPECT_EQ(display->LowResWarning, 1);
+    EXPECT_EQ(CurrentSurface, &surface);
+}
+
+TEST_F(DisplayTest, PutTextNeedsASurfaceAndPassesTheByteLength)
+{
+    PutText(1, 2, "nowhere");  // no surface yet: nothing happens
+
+    RecordingSurface surface;
+    CurrentSurface = &surface;
+    PutText(-3, 7, "a\xB0\x92z");
+    ASSERT_EQ(surface.Texts().size(), 1u);
+    EXPECT_EQ(surface.Texts()[0].args, (std::vector<int>{-3, 7, 4}));
+    EXPECT_EQ(surface.Texts()[0].text, "a\xB0\x92z");
+}
+
+struct Row {
+    int row;
+    DWORD colour;
+    std::string text;
+};
+
+std::string VersionLine()
+{
+    char line[64];
+    snprintf(line, sizeof line, "Version: %04d%02d%02d by Quendel", static_cast<int>(BuildYear),
+             static_cast<int>(BuildMonth), static_cast<int>(BuildDay));
+    return line;
+}
+
+// Title and rows, in order: row n at y = n * line height, x = TextLeft.
+void ExpectRows(const RecordingSurface& surface, int text_left, int line_height, const std::vector<Row>& rows)
+{
+    const std::vector<SurfaceOp> texts = surface.Texts();
+    ASSERT_EQ(texts.size(), rows.size() + 1);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const SurfaceOp& op = texts[i + 1];
+        EXPECT_EQ(op.text, rows[i].text);
+        EXPECT_EQ(op.args[0], text_left) << rows[i].text;
+        EXPECT_EQ(op.args[1], rows[i].row * line_height) << rows[i].text;
+        EXPECT_EQ(op.args[2], static_cast<int>(rows[i].text.size())) << rows[i].text;
+        EXPECT_EQ(op.colour, rows[i].colour) << rows[i].text;
+    }
+}
+
+TEST_F(DisplayTest, TheWelcomePageRowsUseOnlyTheLow16BitsOfTheCharacterSize)
+{
+    // 300 wide: Unit 2.34375, so the text starts at x 2.
+    MFDTarvik* display = Open(300, 1024, PutVessel("Lander", VesselState()));
+    RecordingSurface surface = Draw(display, 0x7FFF0011);
+    ExpectRows(surface, 2, 17,
+               {
+                   {2, Green, "Welcome to Tarvik MFD"},
+                   {5, LightGrey, "Information: "},
+                   {6, LightGrey, "The Tarvik system uses an"},
+                   {7, LightGrey, "Optical Navigation system (OpNav)"},
+                   {8, LightGrey, "similar to Voyager 2\x92s Deep Space"},
+                   {9, LightGrey, "Positioning System (DPS)."},
+                   {10, LightGrey, "It has three EECAM periscopes with"},
+                   {11, LightGrey, "+/- 80 degrees azimuth, +/- 40 "},
+                   {12, LightGrey, "degrees elevation, and 10 micro rad"},
+                   {13, LightGrey, "IFOV resolution."},
+                   {15, DarkGrey, VersionLine()},
+                   {16, DarkGrey, "Settings: Config/MFD/TarvikMFD.cfg"},
+                   {17, DarkGrey, "Manual: Doc/TarvikMFD.md"},
+               });
+    EXPECT_EQ(surface.Texts()[4].text.size(), 33u);
+    // The text pages keep the surface's own font and alignment.
+    for (const SurfaceOp& op : surface.ops) {
+        EXPECT_EQ(op.font, nullptr);
+        EXPECT_EQ(op.align, 0);
+    }
+}
+
+TEST_F(DisplayTest, TheVersionLineCarriesTheBuildDateInEightDigits)
+{
+    const std::string line = VersionLine();
+    ASSERT_EQ(line.size(), strlen("Version: 20201214 by Quendel"));
+    const int date = atoi(line.c_str() + strlen("Version: "));
+    EXPECT_EQ(date, BuildYear * 10000 + BuildMonth * 100 + BuildDay);
+    EXPECT_GE(BuildYear, 2020);
+}
+
+TEST_F(DisplayTest, TheWarningPageRows)
+{
+    SetCockpitMode(3);
+    MFDTarvik* display = Open(1024, 1023, PutVessel("Lander", VesselState()));
+    RecordingSurface surface = Draw(display, 20);
+    ExpectRows(surface, 8, 20,
+               {
+                   {3, Red, "Warning MFD in Low resolution !"},
+                   {4, Green, "Exit to the launchpad"},
+                   {5, Green, "1 click 'Extra' button"},
+                   {6, Green, "2 '+Instruments and Panels'"},
+                   {7, Green, "3 'MFD Parameter Configuration'"},
+                   {8, Green, "4 select '1024x1024' parameter"},
+                   {10, Green, "OR"},
+                   {11, Green, "Click 'CUR' button if you want to"},
+                   {12, Green, "keep this low resolution (low end"},
+                   {13, Green, "PC ?)"},
+               });
+}
+
+// An instance made without a vessel must never reach a vessel query.
+TEST_F(DisplayTest, AnInertInstanceDrawsOnlyVesselFreePages)
+{
+    MFDTarvik* display = Open(512, 1024, nullptr);
+    display->TargetLon = 10;
+    display->TargetLat = 20;
+    RecordingSurface welcome = Draw(display);
+    EXPECT_EQ(welcome.Texts()[0].text, "Tarvik");
+    EXPECT_TRUE(welcome.HasText(WelcomeMarker));
+    EXPECT_FALSE(welcome.HasText(LandingMarker));
+
+    display->MemoryPage = 1;
+    EXPECT_TRUE(Draw(display).HasText(MemoryMarker));
+}
+
+TEST(ToPixel, TruncatesTowardZeroAndSaturatesWhatNoIntHolds)
+{
+    const double huge = 1e300;
+    const int high = ToPixel(INFINITY);
+    struct {
+        double value;
+        int pixel;
+    } cases[] = {
+        {0.0, 0},         {-0.0, 0},      {2.9, 2},           {-2.9, -2},         {0.99999, 0},
+        {511.5, 511},     {-1e-300, 0},   {65535.0, 65535},   {2147483647.0, high}, {-2147483649.0, -high},
+        {huge, high},     {-huge, -high}, {INFINITY, high},   {-INFINITY, -high}, {NAN, 0},
+        {-NAN, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ToPixel(c.value), c.pixel) << c.value;
+    // Beyond any display, with room left for a few pixels more.
+    EXPECT_GE(high, 1 << 24);
+    EXPECT_LE(high, INT_MAX - (1 << 24));
+}
+
+}  // namespace
