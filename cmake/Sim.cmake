@@ -16,6 +16,10 @@ add_executable(tarvik-sim ${TARVIK_APP_SOURCES})
 target_link_libraries(tarvik-sim PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,tarvik_sim>")
 set_target_properties(tarvik-sim PROPERTIES ENABLE_EXPORTS ON
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-add_dependencies(tarvik-sim TarvikMFD)
+# On Windows the DLL links against the program's import library, so there
+# the order is the other way round (cmake/Windows.cmake).
+if(NOT WIN32)
+  add_dependencies(tarvik-sim TarvikMFD)
+endif()
 target_compile_definitions(tarvik-sim PRIVATE
   "TARVIK_DEFAULT_MODULE=\"$<TARGET_FILE_NAME:TarvikMFD>\"")
