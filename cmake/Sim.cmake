@@ -9,8 +9,10 @@ if(WIN32)
   target_compile_definitions(tarvik_sim PUBLIC __USE_MINGW_ANSI_STDIO=1)
 endif()
 
+find_package(CLI11 CONFIG REQUIRED)
 file(GLOB TARVIK_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/apps/tarvik-sim/*.cpp)
 add_executable(tarvik-sim ${TARVIK_APP_SOURCES})
+target_link_libraries(tarvik-sim PRIVATE CLI11::CLI11)
 # Every host function must be in the program for the plug-in to bind to,
 # whether or not the program itself calls it.
 target_link_libraries(tarvik-sim PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,tarvik_sim>")

@@ -1,12 +1,22 @@
 // The host simulator: the world, vessels, configuration folder, displays,
 // surfaces, call log and script runner behind the host interface.
 //
-// (Skeleton: the drawing resources below are fixed; the rest of this header
-// is filled in with the simulator.)
+// One Host per process (Host::Get()). The plug-in calls the free functions
+// and the MFD, MFD2 and VESSEL members of host/host_api.h, which this
+// library implements on top of the Host; scripts, tests, the autopilot and
+// the window drive the same Host through the members below.
 #ifndef TARVIK_SIM_SIM_H
 #define TARVIK_SIM_SIM_H
 
+#include <cstddef>
+#include <cstdio>
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "host/host_api.h"
 
@@ -34,5 +44,407 @@ public:
     DWORD colour = 0;
 };
 }  // namespace oapi
+
+namespace sim {
+
+// ---- Text helpers shared by the trace, the call log and the scripts --------
+
+// A text's bytes as the trace writes them: 0x20 to 0x7E as they are except
+// '"' and '\' (written \" and \\), every other byte \xHH (upper-case hex).
+std::string Escape(const char* bytes, size_t length);
+// "text" with the escapes above, or null for a null pointer.
+std::string Quote(const char* text);
+std::string Quote(const std::string& text);
+// Shortest text that reads back as the same double.
+std::string FormatDouble(double value);
+// 0x and eight upper-case hex digits.
+std::string FormatColour(DWORD colour);
+// F1, P2, B3, or 0 for none.
+std::string ResourceName(const oapi::Font* font);
+std::string ResourceName(const oapi::Pen* pen);
+std::string ResourceName(const oapi::Brush* brush);
+
+// Splits a script line into words: blanks separate words; a double-quoted
+// word may hold blanks and the escapes \" \\ \xHH. False, with a reason, on
+// an unterminated quote or a bad escape.
+bool SplitWords(const std::string& line, std::vector<std::string>& words, std::string& error);
+// Decimal or 0x hex integer; false when the whole word is not one.
+bool ParseInteger(const std::string& word, long long& value);
+// A decimal number; false when the whole word is not one.
+bool ParseNumber(const std::string& word, double& value);
+
+// ---- The world --------------------------------------------------------------
+
+enum class ObjectKind { Body, Vessel };
+
+// What a host object handle points at. Objects are never freed during a run,
+// so a handle the module keeps can always be told apart from a live one.
+struct Object {
+    explicit Object(ObjectKind object_kind) : kind(object_kind) {}
+    virtual ~Object() {}
+    ObjectKind kind;
+    std::string name;
+};
+
+struct Body : Object {
+    Body() : Object(ObjectKind::Body) {}
+    double radius = 0;   // m
+    double gravity = 0;  // surface gravity, m/s^2
+};
+
+// A vessel's state: degrees, metres, m/s and m/s^2.
+struct VesselState {
+    std::string body = "Earth";  // Earth, Moon, Mars, Sun or none
+    double lon = 0, lat = 0;
+    double alt = 0;  // radar altitude of the centre of gravity's ground point
+    double cog = 0;  // elevation of the centre of gravity above the touchdown points
+    double ve = 0, vu = 0, vn = 0;  // ground-relative velocity east, up, north
+    double heading = 0, pitch = 0, bank = 0;
+    double thrust_e = 0, thrust_u = 0, thrust_n = 0;  // thrust acceleration
+};
+
+// The vessel keys of scripts and scenarios: body, lon, lat, alt, cog, ve,
+// vu, vn, heading, pitch, bank and the thrust acceleration ae, au, an.
+bool SetVesselKey(VesselState& state, const std::string& key, const std::string& value, std::string& error);
+// Every key=value of a state, in the order above.
+std::string VesselKeys(const VesselState& state);
+
+struct Vessel : Object {
+    Vessel() : Object(ObjectKind::Vessel) {}
+    VesselState state;
+    bool alive = true;          // false after delete
+    VESSEL* object = nullptr;   // the host's VESSEL; stays valid after delete
+};
+
+// ---- Displays ----------------------------------------------------------------
+
+struct InputBox {
+    bool open = false;
+    std::string title;
+    Input_Clbk handler = nullptr;
+    int length = 0;
+    void* user_data = nullptr;
+    int serial = 0;  // which opening of a box this is
+};
+
+struct Display {
+    int number = 0;  // from 1, in the order displays open
+    DWORD width = 0, height = 0;
+    Vessel* vessel = nullptr;
+    MFD2* instance = nullptr;  // owned by the host, made by the mode
+    InputBox box;
+    int invalidate_display = 0;
+    int invalidate_buttons = 0;
+};
+
+// The mode a plug-in registered: the record's values and the host's id.
+struct RegisteredMode {
+    int id = 0;
+    std::string name;
+    MFDMODESPECEX record = {};  // record.name points at name
+};
+
+struct ResourceCount {
+    int created = 0;
+    int released = 0;
+};
+
+// The surface whose every operation is one printed line (docs/hosting.md).
+class TraceSurface : public DrawSurface {
+public:
+    explicit TraceSurface(DWORD char_size) : char_size_(char_size) {}
+    oapi::Font* SetFont(oapi::Font* font) override;
+    oapi::Pen* SetPen(oapi::Pen* pen) override;
+    oapi::Brush* SetBrush(oapi::Brush* brush) override;
+    void SetTextAlign(TAlign_horizontal horizontal, TAlign_vertical vertical = TOP) override;
+    DWORD SetTextColor(DWORD colour) override;
+    DWORD GetCharSize() override;
+    bool Text(int x, int y, const char* text, int length) override;
+    void MoveTo(int x, int y) override;
+    void LineTo(int x, int y) override;
+    void Line(int x0, int y0, int x1, int y1) override;
+    void Rectangle(int x0, int y0, int x1, int y1) override;
+    void Ellipse(int x0, int y0, int x1, int y1) override;
+    void Polygon(const IVECTOR2* points, int count) override;
+
+private:
+    DWORD char_size_;
+    oapi::Font* font_ = nullptr;
+    oapi::Pen* pen_ = nullptr;
+    oapi::Brush* brush_ = nullptr;
+    DWORD text_colour_ = 0;
+};
+
+class ReplacingFile;
+
+// A configuration file the module opened (its handle points at this).
+struct OpenConfigFile {
+    OpenConfigFile();
+    ~OpenConfigFile();
+    int number = 0;  // file1, file2 ... in the order of opening
+    int mode = 0;
+    bool open = true;
+    std::vector<std::pair<std::string, std::string>> items;  // read mode
+    std::unique_ptr<ReplacingFile> writer;                   // write modes
+};
+
+// What a display's SaveState writes into, or its LoadState reads from.
+struct ScenarioState {
+    int display = 0;
+    std::vector<std::string> lines;
+    size_t next = 0;
+    char line[256] = {};  // the line handed out, at most 255 bytes
+};
+
+// A script command of the simulator's own (flights, recording, ...): gets
+// the words after the command's name; returns false with a reason to fail.
+typedef std::function<bool(const std::vector<std::string>& args, std::string& error)> CommandHandler;
+
+// Draws the display on a raster surface and saves it as a PNG file.
+typedef std::function<bool(Display& display, const std::string& file, std::string& error)> PngWriter;
+
+class Host {
+public:
+    static Host& Get();
+
+    // Back to a fresh world: no vessels or displays, sun on, cockpit 1,
+    // charsize 0x10, log off, no faults, counters zero, default config
+    // folder. Only when no module is started.
+    void Reset();
+
+    // ---- Output: the trace, the call log and the commands' lines ----
+    void SetOutput(std::ostream* out);  // null: standard output
+    std::ostream& Out();
+    void Print(const std::string& line);
+    // "error: <why>", and the run fails (the module did something no host
+    // allows, or a command could not be carried out).
+    void Error(const std::string& why);
+    bool Failed() const { return failed_; }
+    void ClearFailed() { failed_ = false; }
+    bool log = false;  // print every host call the module makes
+    void LogCall(const std::string& name, const std::string& args, const std::string& result);
+
+    // ---- World ----
+    const Body* FindBody(const std::string& name) const;  // null for "none", for Sun while off
+    void SetSun(bool on) { sun_on_ = on; }
+    bool SunOn() const { return sun_on_; }
+    int cockpit_mode = 1;
+    DWORD char_size = 0x10;  // the trace surface's GetCharSize result
+
+    Vessel* FindVessel(const std::string& name);  // a live vessel, or null
+    // The live vessel of that name, made (at the origin of Earth, at rest)
+    // when there is none; false with a reason for a name taken by a body.
+    Vessel* MakeVessel(const std::string& name, std::string& error);
+    bool DeleteVessel(const std::string& name);
+    std::vector<Vessel*> Vessels();  // live ones, in order of creation
+    // The object behind a handle, or null for a handle the host never gave.
+    Object* ObjectOf(const void* handle) const;
+    Vessel* VesselOf(const VESSEL* vessel) const;
+    // The body a vessel's state names, or null (none, or the Sun while off).
+    const Body* ReferenceBody(const Vessel& vessel) const;
+    // Advances every live vessel count steps of dt seconds: position over
+    // the sphere from velocity, velocity from thrust and gravity, ground
+    // contact at altitude 0 with the velocity zeroed.
+    void Step(double dt, int count = 1);
+    static void SetThrust(Vessel& vessel, double east, double up, double north);
+
+    // ---- Configuration folder and files ----
+    // Before start; the default is a fresh temporary folder, removed at exit.
+    void SetConfigFolder(const std::string& folder);
+    std::string ConfigFolder();
+    // The real path of a host file name (backslashes as separators) below
+    // the config folder; false for a name that leaves the folder.
+    bool ConfigPath(const std::string& name, std::string& path);
+    // Faults for reliability tests: oapiOpenFile(name, mode) fails; every
+    // file opened for writing fails after bytes bytes (the old file stays).
+    void FailOpen(const std::string& name, int mode) { fail_open_.insert({name, mode}); }
+    void FailWrite(long long bytes) { fail_write_after_ = bytes; }
+    void FailOff();
+    bool OpenFails(const std::string& name, int mode) const { return fail_open_.count({name, mode}) != 0; }
+    long long FailWriteAfter() const { return fail_write_after_; }  // -1: writes succeed
+
+    // The host's configuration files (oapiOpenFile and the item calls).
+    // Faults of the caller (unknown or closed handles, a mode that does not
+    // match) are reported with Error.
+    FILEHANDLE OpenFile(const char* name, int mode, int root);
+    void CloseFile(FILEHANDLE file, int mode);
+    bool ReadItem(FILEHANDLE file, const char* key, std::string& value);
+    // False when the write failed (the file will not replace the old one).
+    bool WriteItem(FILEHANDLE file, const char* key, const std::string& value);
+    std::string FileName(FILEHANDLE file) const;  // file1, file2 ..., null or unknown
+    // Files the module opened and has not closed.
+    std::vector<std::string> OpenFileNames() const;
+
+    // ---- The module ----
+    // Loads the plug-in (entry point runs), then calls its InitModule.
+    bool Start(const std::string& module_path, int& result, std::string& error);
+    // The same sequence with a module linked into the program.
+    bool StartLinked(InitModuleFunc init, ExitModuleFunc exit, int& result, std::string& error);
+    int StartLinked(InitModuleFunc init, ExitModuleFunc exit);
+    // Closes the displays, then unloads the plug-in (its detach unregisters).
+    bool Stop(std::string& error);
+    bool Started() const { return started_; }
+    std::string module_path;  // what `start` loads
+
+    const RegisteredMode* Mode() const { return mode_.get(); }
+    int RegisterMode(const MFDMODESPECEX& spec);
+    bool UnregisterMode(int id);
+    int ModeSpec(const char* name, MFDMODESPECEX** spec);
+
+    // ---- Displays ----
+    // Opens the mode on a new display; it becomes the current one.
+    Display* OpenDisplay(DWORD width, DWORD height, Vessel& vessel, std::string& error, int number = 0);
+    bool CloseDisplay(int number);
+    void CloseAllDisplays();
+    Display* FindDisplay(int number);
+    int NextDisplayNumber() const { return next_display_; }
+    Display* CurrentDisplay() { return FindDisplay(current_display_); }
+    void SelectDisplay(int number) { current_display_ = number; }
+    std::vector<Display*> Displays();  // open ones, by number
+    Display* DisplayOf(const void* instance);
+
+    // The host's calls into an instance; each one marks the display as the
+    // one being served, so that its input box and counters are its own.
+    bool PressKey(Display& display, DWORD key);
+    bool PressButton(Display& display, int button, int event);
+    bool Draw(Display& display, DrawSurface& surface);
+    // Confirms the open input box with text; false when none is open. The
+    // box stays open when the handler refuses the entry.
+    bool ConfirmInput(Display& display, const std::string& text, bool& accepted);
+    void CancelInput(Display& display) { display.box = InputBox(); }
+    void OpenInputBox(const char* title, Input_Clbk handler, int length, void* user_data);
+    // The display whose instance the host is calling now, else the current one.
+    Display* ServedDisplay();
+
+    // ---- Scenarios (format in docs/hosting.md) ----
+    bool SaveScenario(const std::string& file, std::string& error);
+    bool LoadScenario(const std::string& file, std::string& error);
+    // What the instance being saved writes, and what the one being loaded reads.
+    void WriteScenarioLine(FILEHANDLE scenario, const std::string& line);
+    bool ReadScenarioLine(FILEHANDLE scenario, char*& line);
+    std::string ScenarioName(FILEHANDLE scenario) const;
+
+    // ---- Resources ----
+    oapi::Font* CreateFont(int height, bool proportional, const char* face, int style);
+    oapi::Pen* CreatePen(int style, int width, DWORD colour);
+    oapi::Brush* CreateBrush(DWORD colour);
+    void ReleaseFont(oapi::Font* font);
+    void ReleasePen(oapi::Pen* pen);
+    void ReleaseBrush(oapi::Brush* brush);
+    bool Released(const oapi::Font* font) const { return released_fonts_.count(font) != 0; }
+    bool Released(const oapi::Pen* pen) const { return released_pens_.count(pen) != 0; }
+    bool Released(const oapi::Brush* brush) const { return released_brushes_.count(brush) != 0; }
+    ResourceCount fonts, pens, brushes;
+
+    // ---- Names in the call log ----
+    std::string HandleName(const void* handle) const;  // object name, null or unknown
+    std::string InstanceName(const void* instance);    // display N, null or unknown
+    std::string PointerName(const void* pointer);      // display N, null, or data1, data2 ...
+    std::string HandlerName(const void* handler);      // handler1, handler2 ... or null
+
+    // ---- Program hooks ----
+    PngWriter png;  // set when a raster surface is built in
+    void RegisterCommand(const std::string& name, CommandHandler handler) { commands_[name] = handler; }
+    const CommandHandler* FindCommand(const std::string& name) const;
+
+    // Every display the host is serving now (innermost last).
+    std::vector<int> served;
+    // The display whose instance the mode's constructor is building, and
+    // the address of that instance once MFD's constructor has run.
+    Display* opening = nullptr;
+    const void* constructing = nullptr;
+
+    ~Host();
+
+private:
+    Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+    void MakeBodies();
+    void RemoveTemporaryFolder();
+
+    std::ostream* out_ = nullptr;
+    bool failed_ = false;
+    bool sun_on_ = true;
+    std::vector<std::unique_ptr<Body>> bodies_;
+    std::vector<std::unique_ptr<Vessel>> vessels_;  // live and deleted, never freed
+    std::map<const void*, Object*> objects_;
+    std::map<const VESSEL*, Vessel*> vessel_objects_;
+
+    std::string config_folder_;
+    std::string temporary_folder_;
+    std::set<std::pair<std::string, int>> fail_open_;
+    long long fail_write_after_ = -1;
+
+    bool started_ = false;
+    void* library_ = nullptr;
+    ExitModuleFunc linked_exit_ = nullptr;
+    std::unique_ptr<RegisteredMode> mode_;
+    int next_mode_id_ = 1;
+
+    std::map<int, std::unique_ptr<Display>> displays_;
+    int next_display_ = 1;
+    int current_display_ = 0;
+
+    std::map<const void*, std::unique_ptr<OpenConfigFile>> files_;
+    int file_counter_ = 0;
+
+    std::map<const void*, std::unique_ptr<ScenarioState>> scenarios_;
+
+    std::vector<std::unique_ptr<oapi::Font>> all_fonts_;
+    std::vector<std::unique_ptr<oapi::Pen>> all_pens_;
+    std::vector<std::unique_ptr<oapi::Brush>> all_brushes_;
+    std::set<const void*> released_fonts_, released_pens_, released_brushes_;
+
+    std::map<const void*, int> handlers_, data_pointers_;
+    std::map<std::string, CommandHandler> commands_;
+};
+
+// ---- Platform: the one place with OS-specific code --------------------------
+
+// Loads a plug-in (its entry point runs); null with a reason on failure.
+void* LoadLibraryFile(const std::string& path, std::string& error);
+void* FindSymbol(void* library, const char* name);
+void UnloadLibrary(void* library);
+// The plug-in beside the program: ../plugin/NAME, else NAME in its folder.
+std::string DefaultModulePath(const std::string& file_name);
+// Output bytes exactly as written (no newline translation on Windows).
+void SetBinaryStdout();
+int ProcessId();
+
+// ---- Files ----
+// Reads a configuration file's items: KEY = value lines.
+bool ReadItemLine(const std::string& line, std::string& key, std::string& value);
+// The value as the item reader hands it to the module: at most 255 bytes.
+std::string BoundItemValue(const std::string& value);
+enum { ItemValueLimit = 255 };
+
+// A file written anew: beside the old one, renamed over it at close only
+// when every write succeeded.
+class ReplacingFile {
+public:
+    // fail_after: bytes accepted before writes fail; -1 for no limit.
+    ReplacingFile(const std::string& path, bool append, long long fail_after);
+    ~ReplacingFile();
+    bool Write(const std::string& bytes);
+    // Renames over the old file; false (old file intact) when any write failed.
+    bool Close();
+    bool Good() const { return good_; }
+
+private:
+    std::string path_, temporary_;
+    std::FILE* file_ = nullptr;
+    bool good_ = true;
+    long long written_ = 0, fail_after_;
+};
+
+// ---- Script runner ----
+// Runs one command line; false when it failed. Lines that are blank or
+// begin with # are skipped (true).
+bool RunCommand(Host& host, const std::string& line);
+// Runs every line; 1 when any command failed, else 0.
+int RunScript(Host& host, std::istream& in);
+
+}  // namespace sim
 
 #endif

@@ -1,0 +1,476 @@
+// The script runner: one command a line (docs/hosting.md lists them all).
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "module/tarvik_access.h"
+#include "sim/sim.h"
+
+namespace fs = std::filesystem;
+
+namespace sim {
+
+namespace {
+
+typedef std::vector<std::string> Words;
+
+struct LetterKey {
+    char letter;
+    DWORD code;
+};
+
+const LetterKey LetterKeys[] = {
+    {'A', OAPI_KEY_A}, {'B', OAPI_KEY_B}, {'C', OAPI_KEY_C}, {'D', OAPI_KEY_D}, {'E', OAPI_KEY_E},
+    {'F', OAPI_KEY_F}, {'G', OAPI_KEY_G}, {'H', OAPI_KEY_H}, {'I', OAPI_KEY_I}, {'J', OAPI_KEY_J},
+    {'K', OAPI_KEY_K}, {'L', OAPI_KEY_L}, {'M', OAPI_KEY_M}, {'N', OAPI_KEY_N}, {'O', OAPI_KEY_O},
+    {'P', OAPI_KEY_P}, {'Q', OAPI_KEY_Q}, {'R', OAPI_KEY_R}, {'S', OAPI_KEY_S}, {'T', OAPI_KEY_T},
+    {'U', OAPI_KEY_U}, {'V', OAPI_KEY_V}, {'W', OAPI_KEY_W}, {'X', OAPI_KEY_X}, {'Y', OAPI_KEY_Y},
+    {'Z', OAPI_KEY_Z},
+};
+
+// One command's run: its words, the host, and the reason it failed.
+class Command {
+public:
+    Command(Host& host, const Words& words) : host(host), words(words) {}
+
+    bool Run();
+
+    Host& host;
+    const Words& words;
+    std::string error;
+
+private:
+    bool Fail(const std::string& why)
+    {
+        error = why;
+        return false;
+    }
+    bool Usage(const char* usage) { return Fail(std::string("usage: ") + usage); }
+    bool Integer(const std::string& word, long long low, long long high, long long& value)
+    {
+        if (!ParseInteger(word, value)) return Fail(word + " is not an integer");
+        if (value < low || value > high) return Fail(word + " is out of range");
+        return true;
+    }
+    bool Number(const std::string& word, double& value)
+    {
+        if (!ParseNumber(word, value)) return Fail(word + " is not a number");
+        return true;
+    }
+    bool Current(Display*& display)
+    {
+        display = host.CurrentDisplay();
+        if (display == nullptr) return Fail("no display is selected");
+        return true;
+    }
+    bool ReadFile(const std::string& name, std::string& content, std::string& path)
+    {
+        if (!host.ConfigPath(name, path)) return Fail("the name " + name + " leaves the configuration folder");
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return Fail("no file " + name);
+        std::ostringstream text;
+        text << in.rdbuf();
+        content = text.str();
+        return true;
+    }
+
+    bool Config();
+    bool Start();
+    bool Stop();
+    bool OnOff(bool& value);
+    bool Vessel();
+    bool Open();
+    bool Close();
+    bool Key();
+    bool Button();
+    bool Input();
+    bool Labels();
+    bool Draw();
+    bool Png();
+    bool Access();
+    bool Step();
+    bool File();
+    bool Cat();
+    bool Fail();
+    bool State();
+    bool Resources();
+};
+
+bool Command::Run()
+{
+    const std::string& name = words[0];
+    const size_t args = words.size() - 1;
+    if (name == "config") return Config();
+    if (name == "start") return args == 0 ? Start() : Usage("start");
+    if (name == "stop") return args == 0 ? Stop() : Usage("stop");
+    if (name == "log") return OnOff(host.log);
+    if (name == "sun") {
+        bool on = host.SunOn();
+        if (!OnOff(on)) return false;
+        host.SetSun(on);
+        return true;
+    }
+    if (name == "cockpit" || name == "charsize") {
+        long long value = 0;
+        if (args != 1) return Usage(name == "cockpit" ? "cockpit N" : "charsize N");
+        if (name == "cockpit") {
+            if (!Integer(words[1], -2147483647LL - 1, 2147483647LL, value)) return false;
+            host.cockpit_mode = static_cast<int>(value);
+        } else {
+            if (!Integer(words[1], 0, 0xFFFFFFFFLL, value)) return false;
+            host.char_size = static_cast<DWORD>(value);
+        }
+        return true;
+    }
+    if (name == "vessel") return Vessel();
+    if (name == "delete") {
+        if (args != 1) return Usage("delete NAME");
+        if (!host.DeleteVessel(words[1])) return Fail("no vessel " + words[1]);
+        return true;
+    }
+    if (name == "open") return Open();
+    if (name == "close") return Close();
+    if (name == "select") {
+        long long number = 0;
+        if (args != 1) return Usage("select N");
+        if (!Integer(words[1], 1, 1000000, number)) return false;
+        if (host.FindDisplay(static_cast<int>(number)) == nullptr) return Fail("no display " + words[1]);
+        host.SelectDisplay(static_cast<int>(number));
+        return true;
+    }
+    if (name == "key") return Key();
+    if (name == "button") return Button();
+    if (name == "input") return Input();
+    if (name == "cancel") {
+        Display* display = nullptr;
+        if (args != 0) return Usage("cancel");
+        if (!Current(display)) return false;
+        if (!display->box.open) return Fail("no input box is open");
+        host.CancelInput(*display);
+        return true;
+    }
+    if (name == "labels") return args == 0 ? Labels() : Usage("labels");
+    if (name == "draw") return args == 0 ? Draw() : Usage("draw");
+    if (name == "png") return Png();
+    if (name == "access") return Access();
+    if (name == "save" || name == "load") {
+        if (args != 1) return Usage(name == "save" ? "save FILE" : "load FILE");
+        if (name == "save" ? !host.SaveScenario(words[1], error) : !host.LoadScenario(words[1], error)) return false;
+        host.Print(name + " " + words[1]);
+        return true;
+    }
+    if (name == "step") return Step();
+    if (name == "file") return File();
+    if (name == "cat") return Cat();
+    if (name == "fail") return Fail();
+    if (name == "state") return State();
+    if (name == "resources") return args == 0 ? Resources() : Usage("resources");
+    if (const CommandHandler* handler = host.FindCommand(name)) {
+        return (*handler)(Words(words.begin() + 1, words.end()), error);
+    }
+    return Fail("unknown command " + name);
+}
+
+bool Command::Config()
+{
+    if (words.size() != 2) return Usage("config DIR");
+    if (host.Started()) return Fail("config comes before start");
+    host.SetConfigFolder(words[1]);
+    return true;
+}
+
+bool Command::Start()
+{
+    int result = 0;
+    if (!host.Start(host.module_path, result, error)) return false;
+    host.Print("start -> " + std::to_string(result));
+    return true;
+}
+
+bool Command::Stop()
+{
+    if (!host.Stop(error)) return false;
+    host.Print("stop");
+    return true;
+}
+
+bool Command::OnOff(bool& value)
+{
+    if (words.size() != 2 || (words[1] != "on" && words[1] != "off")) return Usage((words[0] + " on|off").c_str());
+    value = words[1] == "on";
+    return true;
+}
+
+bool Command::Vessel()
+{
+    if (words.size() < 2) return Usage("vessel NAME key=value ...");
+    // All keys are checked before anything changes.
+    sim::Vessel* existing = host.FindVessel(words[1]);
+    VesselState state = existing != nullptr ? existing->state : VesselState();
+    for (size_t i = 2; i < words.size(); ++i) {
+        const size_t equals = words[i].find('=');
+        if (equals == std::string::npos) return Fail("expected key=value, not " + words[i]);
+        if (!SetVesselKey(state, words[i].substr(0, equals), words[i].substr(equals + 1), error)) return false;
+    }
+    sim::Vessel* vessel = host.MakeVessel(words[1], error);
+    if (vessel == nullptr) return false;
+    vessel->state = state;
+    return true;
+}
+
+bool Command::Open()
+{
+    long long width = 0, height = 0;
+    if (words.size() != 4) return Usage("open W H NAME");
+    if (!Integer(words[1], 0, 0xFFFF, width) || !Integer(words[2], 0, 0xFFFF, height)) return false;
+    sim::Vessel* vessel = host.FindVessel(words[3]);
+    if (vessel == nullptr) return Fail("no vessel " + words[3]);
+    if (host.Mode() == nullptr) return Fail("no mode is registered");
+    host.Print("display " + std::to_string(host.NextDisplayNumber()));
+    return host.OpenDisplay(static_cast<DWORD>(width), static_cast<DWORD>(height), *vessel, error) != nullptr;
+}
+
+bool Command::Close()
+{
+    long long number = 0;
+    if (words.size() > 2) return Usage("close [N]");
+    if (words.size() == 2) {
+        if (!Integer(words[1], 1, 1000000, number)) return false;
+    } else {
+        Display* display = nullptr;
+        if (!Current(display)) return false;
+        number = display->number;
+    }
+    if (host.FindDisplay(static_cast<int>(number)) == nullptr) return Fail("no display " + std::to_string(number));
+    host.Print("close " + std::to_string(number));
+    host.CloseDisplay(static_cast<int>(number));
+    return true;
+}
+
+bool Command::Key()
+{
+    Display* display = nullptr;
+    if (words.size() != 2) return Usage("key K");
+    long long code = -1;
+    const std::string& key = words[1];
+    if (key.size() == 1 && std::isalpha(static_cast<unsigned char>(key[0]))) {
+        const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+        for (const LetterKey& entry : LetterKeys) {
+            if (entry.letter == letter) code = entry.code;
+        }
+    } else if (!Integer(key, 0, 0xFFFFFFFFLL, code)) {
+        return false;
+    }
+    if (!Current(display)) return false;
+    const bool taken = host.PressKey(*display, static_cast<DWORD>(code));
+    host.Print("key " + std::to_string(code) + " -> " + (taken ? "1" : "0"));
+    return true;
+}
+
+bool Command::Button()
+{
+    Display* display = nullptr;
+    long long button = 0, event = PANEL_MOUSE_LBDOWN;
+    if (words.size() != 2 && words.size() != 3) return Usage("button N [EVENT]");
+    if (!Integer(words[1], -2147483647LL - 1, 2147483647LL, button)) return false;
+    if (words.size() == 3 && !Integer(words[2], -2147483647LL - 1, 2147483647LL, event)) return false;
+    if (!Current(display)) return false;
+    const bool taken = host.PressButton(*display, static_cast<int>(button), static_cast<int>(event));
+    host.Print("button " + std::to_string(button) + " " + std::to_string(event) + " -> " + (taken ? "1" : "0"));
+    return true;
+}
+
+bool Command::Input()
+{
+    Display* display = nullptr;
+    if (words.size() != 2) return Usage("input \"TEXT\"");
+    if (!Current(display)) return false;
+    if (!display->box.open) return Fail("no input box is open");
+    const std::string title = display->box.title;
+    bool accepted = false;
+    host.ConfirmInput(*display, words[1], accepted);
+    host.Print("input " + Quote(title) + " -> " + (accepted ? "1" : "0"));
+    return true;
+}
+
+bool Command::Labels()
+{
+    Display* display = nullptr;
+    if (!Current(display)) return false;
+    MFD2* instance = display->instance;
+    host.served.push_back(display->number);
+    for (int button = 0; button < 12; ++button) {
+        host.Print("label " + std::to_string(button) + " " + Quote(instance->GetButtonLabel(button)));
+    }
+    const ButtonMenuEntry* menu = nullptr;
+    const int count = instance->GetButtonMenu(&menu);
+    host.served.pop_back();
+    host.Print("menu " + std::to_string(count));
+    if (count < 0 || count > 12) return Fail("a menu of " + std::to_string(count) + " entries for 12 buttons");
+    if (count > 0 && menu == nullptr) return Fail("a menu of " + std::to_string(count) + " entries without entries");
+    for (int i = 0; i < count; ++i) {
+        const ButtonMenuEntry& entry = menu[i];
+        std::string selchar = "0";
+        if (entry.selchar != 0) selchar = Escape(&entry.selchar, 1);
+        host.Print("menu " + std::to_string(i) + " " + Quote(entry.line1) + " " + Quote(entry.line2) + " " + selchar);
+    }
+    return true;
+}
+
+bool Command::Draw()
+{
+    Display* display = nullptr;
+    if (!Current(display)) return false;
+    host.Print("draw " + std::to_string(display->number));
+    TraceSurface surface(host.char_size);
+    const bool result = host.Draw(*display, surface);
+    host.Print(std::string("end ") + (result ? "1" : "0"));
+    return true;
+}
+
+bool Command::Png()
+{
+    Display* display = nullptr;
+    if (words.size() != 2) return Usage("png FILE");
+    if (!host.png) return Fail("no raster surface");
+    if (!Current(display)) return false;
+    if (!host.png(*display, words[1], error)) return false;
+    host.Print("png " + words[1]);
+    return true;
+}
+
+bool Command::Access()
+{
+    const bool get = words.size() == 3 && words[2] == "get";
+    const bool set = words.size() == 5 && words[2] == "set";
+    if (!get && !set) return Usage("access NAME get | access NAME set LON LAT");
+    double lon = 0, lat = 0;
+    if (set && (!Number(words[3], lon) || !Number(words[4], lat))) return false;
+    sim::Vessel* vessel = host.FindVessel(words[1]);
+    if (vessel == nullptr) return Fail("no vessel " + words[1]);
+    // As another add-on in the process reaches it: the mode's record.
+    const RegisteredMode* mode = host.Mode();
+    if (mode == nullptr || mode->name != TARVIK_MODE_NAME) return Fail("no mode " TARVIK_MODE_NAME " is registered");
+    if (mode->record.context == nullptr) return Fail("the mode has no context");
+    TarvikAccessFunc access = reinterpret_cast<TarvikAccessFunc>(mode->record.context);
+    const int result = access(vessel->object, set ? 1 : 0, &lon, &lat);
+    char text[128];
+    std::snprintf(text, sizeof text, "access %d %.17g %.17g", result, lon, lat);
+    host.Print(text);
+    return true;
+}
+
+bool Command::Step()
+{
+    double dt = 0;
+    long long count = 1;
+    if (words.size() != 2 && words.size() != 3) return Usage("step DT [N]");
+    if (!Number(words[1], dt)) return false;
+    if (!(dt > 0) || !std::isfinite(dt)) return Fail("the time step must be positive");
+    if (words.size() == 3 && !Integer(words[2], 1, 100000000, count)) return false;
+    host.Step(dt, static_cast<int>(count));
+    return true;
+}
+
+bool Command::File()
+{
+    if (words.size() != 3) return Usage("file NAME \"CONTENT\"");
+    std::string path;
+    if (!host.ConfigPath(words[1], path)) return Fail("the name " + words[1] + " leaves the configuration folder");
+    std::error_code ignored;
+    fs::create_directories(fs::path(path).parent_path(), ignored);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << words[2];
+    out.close();
+    if (!out) return Fail("cannot write " + words[1]);
+    return true;
+}
+
+bool Command::Cat()
+{
+    if (words.size() != 2) return Usage("cat NAME");
+    std::string content, path;
+    if (!ReadFile(words[1], content, path)) return false;
+    host.Print("file " + words[1]);
+    std::istringstream lines(content);
+    std::string line;
+    while (std::getline(lines, line)) host.Print(line);
+    return true;
+}
+
+bool Command::Fail()
+{
+    const size_t args = words.size() - 1;
+    long long value = 0;
+    if (args == 1 && words[1] == "off") {
+        host.FailOff();
+        return true;
+    }
+    if (args == 3 && words[1] == "open") {
+        if (!Integer(words[3], 1, 3, value)) return false;
+        host.FailOpen(words[2], static_cast<int>(value));
+        return true;
+    }
+    if (args == 2 && words[1] == "write") {
+        if (!Integer(words[2], 0, 1LL << 40, value)) return false;
+        host.FailWrite(value);
+        return true;
+    }
+    return Usage("fail open NAME MODE | fail write N | fail off");
+}
+
+bool Command::State()
+{
+    if (words.size() != 2) return Usage("state NAME");
+    sim::Vessel* vessel = host.FindVessel(words[1]);
+    if (vessel == nullptr) return Fail("no vessel " + words[1]);
+    host.Print("state " + vessel->name + " " + VesselKeys(vessel->state));
+    return true;
+}
+
+bool Command::Resources()
+{
+    auto count = [](const char* kind, const ResourceCount& c) {
+        return std::string(" ") + kind + " " + std::to_string(c.created) + " " + std::to_string(c.released);
+    };
+    host.Print("resources" + count("fonts", host.fonts) + count("pens", host.pens) + count("brushes", host.brushes));
+    return true;
+}
+
+}  // namespace
+
+bool RunCommand(Host& host, const std::string& line)
+{
+    const size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos || line[first] == '#') return true;
+    Words words;
+    std::string error;
+    if (!SplitWords(line, words, error)) {
+        host.Error(error);
+        return false;
+    }
+    if (words.empty()) return true;
+    Command command(host, words);
+    if (command.Run()) return true;
+    host.Error(command.error);
+    return false;
+}
+
+int RunScript(Host& host, std::istream& in)
+{
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        RunCommand(host, line);
+    }
+    // A module still loaded is stopped as the command would, before the
+    // program's own end tears anything down.
+    if (host.Started()) RunCommand(host, "stop");
+    return host.Failed() ? 1 : 0;
+}
+
+}  // namespace sim

@@ -1,0 +1,168 @@
+// Text helpers: the trace escapes, number formats and script word splitting.
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "sim/sim.h"
+
+namespace sim {
+
+std::string Escape(const char* bytes, size_t length)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(length);
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c == '"' || c == '\\') {
+            text += '\\';
+            text += static_cast<char>(c);
+        } else if (c >= 0x20 && c <= 0x7E) {
+            text += static_cast<char>(c);
+        } else {
+            text += "\\x";
+            text += hex[c >> 4];
+            text += hex[c & 15];
+        }
+    }
+    return text;
+}
+
+std::string Quote(const char* text)
+{
+    if (text == nullptr) return "null";
+    return "\"" + Escape(text, std::char_traits<char>::length(text)) + "\"";
+}
+
+std::string Quote(const std::string& text)
+{
+    return "\"" + Escape(text.data(), text.size()) + "\"";
+}
+
+std::string FormatDouble(double value)
+{
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string FormatColour(DWORD colour)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "0x%08X", static_cast<unsigned>(colour));
+    return buffer;
+}
+
+std::string ResourceName(const oapi::Font* font)
+{
+    return font == nullptr ? "0" : "F" + std::to_string(font->id);
+}
+
+std::string ResourceName(const oapi::Pen* pen)
+{
+    return pen == nullptr ? "0" : "P" + std::to_string(pen->id);
+}
+
+std::string ResourceName(const oapi::Brush* brush)
+{
+    return brush == nullptr ? "0" : "B" + std::to_string(brush->id);
+}
+
+namespace {
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+}  // namespace
+
+bool SplitWords(const std::string& line, std::vector<std::string>& words, std::string& error)
+{
+    words.clear();
+    size_t i = 0;
+    const size_t n = line.size();
+    while (true) {
+        while (i < n && IsBlank(line[i])) ++i;
+        if (i >= n) return true;
+        std::string word;
+        if (line[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                const char c = line[i];
+                if (c == '"') {
+                    closed = true;
+                    ++i;
+                    break;
+                }
+                if (c != '\\') {
+                    word += c;
+                    ++i;
+                    continue;
+                }
+                if (i + 1 >= n) {
+                    error = "a backslash ends the line";
+                    return false;
+                }
+                const char e = line[i + 1];
+                if (e == '"' || e == '\\') {
+                    word += e;
+                    i += 2;
+                } else if (e == 'x' && i + 3 < n && HexDigit(line[i + 2]) >= 0 && HexDigit(line[i + 3]) >= 0) {
+                    word += static_cast<char>(HexDigit(line[i + 2]) * 16 + HexDigit(line[i + 3]));
+                    i += 4;
+                } else {
+                    error = "bad escape \\" + std::string(1, e) + " in a quoted word";
+                    return false;
+                }
+            }
+            if (!closed) {
+                error = "a quoted word has no closing quote";
+                return false;
+            }
+            if (i < n && !IsBlank(line[i])) {
+                error = "a quoted word runs into other text";
+                return false;
+            }
+        } else {
+            while (i < n && !IsBlank(line[i])) word += line[i++];
+        }
+        words.push_back(word);
+    }
+}
+
+bool ParseInteger(const std::string& word, long long& value)
+{
+    if (word.empty()) return false;
+    const char* begin = word.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
+    const bool negative_hex = word.size() > 3 && word[0] == '-' && word[1] == '0' && (word[2] == 'x' || word[2] == 'X');
+    value = std::strtoll(begin, &end, hex || negative_hex ? 16 : 10);
+    return errno == 0 && end != begin && *end == '\0';
+}
+
+bool ParseNumber(const std::string& word, double& value)
+{
+    if (word.empty()) return false;
+    const char* begin = word.c_str();
+    char* end = nullptr;
+    value = std::strtod(begin, &end);
+    return end != begin && *end == '\0';
+}
+
+}  // namespace sim
