@@ -1,0 +1,178 @@
+// The host's raster surface and the display as the host presents it.
+//
+// RasterSurface is a DrawSurface that paints with Cairo into an RGB image
+// (black background) and saves it as PNG. DisplayRenderer draws a display
+// instance onto one, either the screen alone or the screen set in a frame
+// with its twelve buttons and their labels, the way a pilot sees it.
+//
+// How the surface reads the module's drawing calls:
+// - Colours are 0x00BBGGRR: red in the low byte.
+// - Text is 8-bit Windows-1252; bytes that code page leaves undefined, and
+//   control bytes, show as U+FFFD so that a stray byte is visible.
+// - Text with no module font selected uses the host display font, Liberation
+//   Mono, whose line is HostLineHeight() pixels high (display height / 24,
+//   at least 8: 21 on a 512 display). Module fonts are looked up by face
+//   ("Arial" is drawn as Liberation Sans, "Courier New" as Liberation Mono,
+//   "Times New Roman" as Liberation Serif); a font's height is the height of
+//   its line (ascent plus descent) in pixels. GetCharSize reports the
+//   current font's line height in the low 16 bits and its character width
+//   in the high 16 bits.
+// - Alignment: horizontal 0 left, 1 centre, 2 right of x, by the text's
+//   advance width; vertical 0 puts the top of the line at y, 1 the baseline,
+//   2 the bottom.
+// - Pens: style 0 draws nothing, 1 solid, 2 dashed; width 0 counts as 1.
+//   With no pen selected the host pen is used: solid, 1 pixel, pale green
+//   0x00A0FFA0 (DefaultPenColour).
+// - Lines run between pixel centres with square ends: both end pixels are
+//   inked. Rectangles and ellipses keep their ink inside the box's pixels
+//   x0 .. x1 - 1 and y0 .. y1 - 1 (the order of corners does not matter);
+//   with a brush they are filled with its colour and outlined with the pen,
+//   with no brush only outlined. Polygons join their points (pixel centres)
+//   and close, filled (even-odd) when a brush is selected.
+// - Clear() hands the surface over as the host does for every draw: black,
+//   no font, pen or brush, alignment left and top, text colour white.
+#ifndef TARVIK_SIM_RASTER_RASTER_H
+#define TARVIK_SIM_RASTER_RASTER_H
+
+#include <stdint.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "host/host_api.h"
+#include "sim/sim.h"
+
+namespace sim {
+
+// The bytes as UTF-8, read as Windows-1252.
+std::string Windows1252ToUtf8(const char* bytes, size_t length);
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+
+class RasterSurface : public DrawSurface {
+public:
+    enum : DWORD { DefaultPenColour = 0x00A0FFA0, DefaultTextColour = 0x00FFFFFF };
+    // Sides beyond this are drawn at this size.
+    enum { MaxSide = 16384 };
+
+    RasterSurface(int width, int height);
+    ~RasterSurface() override;
+    RasterSurface(const RasterSurface&) = delete;
+    RasterSurface& operator=(const RasterSurface&) = delete;
+
+    int Width() const;
+    int Height() const;
+    // Black, with the state a display's draw starts from.
+    void Clear();
+    // Line height of the host display font; the default follows the height.
+    int HostLineHeight() const;
+    void SetHostLineHeight(int pixels);
+
+    Rgb PixelAt(int x, int y) const;
+    // Rows of 32-bit pixels 0x00RRGGBB in native byte order, Stride() bytes
+    // apart.
+    const unsigned char* Data() const;
+    int Stride() const;
+    // False when the file cannot be written.
+    bool SavePng(const std::string& path) const;
+    // Copies another surface's picture with its top left corner at (x, y).
+    void DrawImage(const RasterSurface& image, int x, int y);
+
+    oapi::Font* SetFont(oapi::Font* font) override;
+    oapi::Pen* SetPen(oapi::Pen* pen) override;
+    oapi::Brush* SetBrush(oapi::Brush* brush) override;
+    void SetTextAlign(TAlign_horizontal horizontal, TAlign_vertical vertical = TOP) override;
+    DWORD SetTextColor(DWORD colour) override;
+    DWORD GetCharSize() override;
+    bool Text(int x, int y, const char* text, int length) override;
+    void MoveTo(int x, int y) override;
+    void LineTo(int x, int y) override;
+    void Line(int x0, int y0, int x1, int y1) override;
+    void Rectangle(int x0, int y0, int x1, int y1) override;
+    void Ellipse(int x0, int y0, int x1, int y1) override;
+    void Polygon(const IVECTOR2* points, int count) override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Where the frame puts the screen and the buttons, for a screen of a size.
+struct FrameLayout {
+    int width = 0, height = 0;      // the whole picture
+    int screen_x = 0, screen_y = 0;  // top left of the screen
+    int screen_width = 0, screen_height = 0;
+    int button_width = 0, button_height = 0;
+    int label_height = 0;  // line height of the label font
+    // Top left of button 0 to 11: 0 to 5 down the left side, 6 to 11 down
+    // the right, each centred on a seventh of the screen's height.
+    int ButtonX(int button) const;
+    int ButtonY(int button) const;
+};
+FrameLayout LayoutFrame(int screen_width, int screen_height);
+
+// Draws displays, keeping its surfaces from one frame to the next so that a
+// run of frames costs no allocation.
+class DisplayRenderer {
+public:
+    // Draws a frame of the screen: draw gets the cleared surface.
+    typedef std::function<void(DrawSurface& surface)> DrawFunction;
+    // The label of a button, null for none.
+    typedef std::function<const char*(int button)> LabelFunction;
+
+    DisplayRenderer();
+    ~DisplayRenderer();
+
+    RasterSurface& RenderScreen(int width, int height, const DrawFunction& draw);
+    RasterSurface& RenderFramed(int width, int height, const DrawFunction& draw, const LabelFunction& label);
+    // The same for an instance: its DrawDisplay and GetButtonLabel.
+    RasterSurface& RenderScreen(MFD2& instance, int width, int height);
+    RasterSurface& RenderFramed(MFD2& instance, int width, int height);
+
+private:
+    std::unique_ptr<RasterSurface> screen_;
+    std::unique_ptr<RasterSurface> framed_;
+    oapi::Font label_font_;
+    oapi::Pen frame_pen_, button_pen_;
+    oapi::Brush frame_brush_, bezel_brush_, button_brush_;
+};
+
+// One renderer shared by the calls below (the host runs on one thread).
+DisplayRenderer& SharedRenderer();
+// The instance's display drawn and saved as PNG: in its frame, or the
+// screen alone. False when the file cannot be written.
+bool RenderFramedDisplay(MFD2& instance, int width, int height, const std::string& png_path);
+bool RenderPlainDisplay(MFD2& instance, int width, int height, const std::string& png_path);
+
+// The host's `png` command: the display in its frame, drawn through the
+// host so that the draw is served like any other.
+inline PngWriter FramedPngWriter(Host& host)
+{
+    return [&host](Display& display, const std::string& file, std::string& error) {
+        if (!display.instance) {
+            error = "display " + std::to_string(display.number) + " has no instance";
+            return false;
+        }
+        if (display.width < 1 || display.height < 1 || display.width > RasterSurface::MaxSide ||
+            display.height > RasterSurface::MaxSide) {
+            error = "display " + std::to_string(display.number) + " is too large or empty to draw";
+            return false;
+        }
+        RasterSurface& picture = SharedRenderer().RenderFramed(
+            static_cast<int>(display.width), static_cast<int>(display.height),
+            [&](DrawSurface& surface) { host.Draw(display, surface); },
+            [&](int button) { return display.instance->GetButtonLabel(button); });
+        if (!picture.SavePng(file)) {
+            error = "cannot write " + file;
+            return false;
+        }
+        return true;
+    };
+}
+
+}  // namespace sim
+
+#endif
