@@ -10,6 +10,7 @@ list(FILTER TARVIK_MODULE_SOURCES EXCLUDE REGEX "/module/dll_entry\\.cpp$")
 
 add_library(tarvik_module STATIC ${TARVIK_MODULE_SOURCES})
 target_include_directories(tarvik_module PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(tarvik_module PUBLIC ${CMAKE_DL_LIBS})
 target_compile_definitions(tarvik_module PUBLIC
   TARVIK_BUILD_YEAR=${TARVIK_BUILD_YEAR} TARVIK_BUILD_MONTH=${TARVIK_BUILD_MONTH}
   TARVIK_BUILD_DAY=${TARVIK_BUILD_DAY} "TARVIK_MODULE_DATE=\"${TARVIK_MODULE_DATE}\"")

@@ -7,11 +7,6 @@
 
 #ifdef _WIN32
 
-ExitModuleFunc FindOwnExport(HINSTANCE module, const char* name)
-{
-    return reinterpret_cast<ExitModuleFunc>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID)
 {
     return ModuleEntry(module, reason);
@@ -22,12 +17,6 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID)
 #include <dlfcn.h>
 
 static void* OwnImage = nullptr;
-
-ExitModuleFunc FindOwnExport(HINSTANCE module, const char* name)
-{
-    if (module == nullptr) return nullptr;
-    return reinterpret_cast<ExitModuleFunc>(dlsym(module, name));
-}
 
 __attribute__((constructor)) static void ProcessAttach()
 {

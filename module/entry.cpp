@@ -1,7 +1,24 @@
 // What the module does for each reason its entry point is called with.
 #include "module/module.h"
 
-ExitModuleFunc FindOwnExport(HINSTANCE module, const char* name);
+#ifndef _WIN32
+#include <dlfcn.h>
+#endif
+
+namespace {
+
+// An export of the module's own image, by name; null when there is none.
+ExitModuleFunc FindOwnExport(HINSTANCE module, const char* name)
+{
+    if (module == nullptr) return nullptr;
+#ifdef _WIN32
+    return reinterpret_cast<ExitModuleFunc>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+#else
+    return reinterpret_cast<ExitModuleFunc>(dlsym(module, name));
+#endif
+}
+
+}  // namespace
 
 int ModuleEntry(HINSTANCE module, DWORD reason)
 {

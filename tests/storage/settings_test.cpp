@@ -1,0 +1,115 @@
+// The settings file: what a file's items give the memory positions and the
+// warning switch, and what the next save writes back.
+#include <math.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/module_host.h"
+
+namespace {
+
+using testing_support::ModuleHost;
+
+const char* const BuiltInItems =
+    "MEM1 = Brighton/Moon\nPOS1 = -33.4375000|41.1184069\n"
+    "MEM2 = Olympus/Mars\nPOS2 = -135.4300000|12.7400000\n"
+    "MEM3 = Canaveral/Earth\nPOS3 = -80.6754720|28.5189090\n"
+    "MEM4 = Edwards/Earth\nPOS4 = -117.8987080|34.9103390\n";
+
+struct SettingsCase {
+    const char* what;
+    std::string file;
+    int dont_warn;
+    const char* name1;
+    double lon1, lat1;
+    std::string saved;  // the file SaveSettings then writes
+};
+
+void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.what; }
+
+class SettingsFile : public ModuleHost, public ::testing::WithParamInterface<SettingsCase> {};
+
+TEST_P(SettingsFile, LoadsAndSavesBack)
+{
+    const SettingsCase& c = GetParam();
+    WriteConfigFile(SettingsFileName, c.file);
+    EXPECT_EQ(LoadSettings(), 1);
+    EXPECT_EQ(DontWarnLowRes, c.dont_warn);
+    EXPECT_STREQ(MemoryPositions[0].name, c.name1);
+    EXPECT_EQ(MemoryPositions[0].lon, c.lon1);
+    EXPECT_EQ(MemoryPositions[0].lat, c.lat1);
+    for (const MemoryPosition& slot : MemoryPositions) {
+        for (int i = MemoryNameLength; i < 24; ++i) EXPECT_EQ(slot.name[i], 0) << c.what;
+    }
+    SaveSettings();
+    EXPECT_EQ(Settings(), c.saved);
+}
+
+const std::string EmptySlots =
+    "MEM1 = \nPOS1 = 0.0000000|0.0000000\nMEM2 = \nPOS2 = 0.0000000|0.0000000\n"
+    "MEM3 = \nPOS3 = 0.0000000|0.0000000\nMEM4 = \nPOS4 = 0.0000000|0.0000000\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, SettingsFile,
+    ::testing::Values(
+        SettingsCase{"only the switch", "DontWarnLowRes = TRUE\n", 1, "", 0, 0, "DontWarnLowRes = TRUE\n" + EmptySlots},
+        SettingsCase{"empty file", "", 0, "", 0, 0, "DontWarnLowRes = FALSE\n" + EmptySlots},
+        SettingsCase{"a position with its bar",
+                     std::string("MEM1 = Brighton/Moon\nPOS1 = 12.5|-7.25\n") +
+                         (BuiltInItems + std::string(BuiltInItems).find("MEM2")),
+                     0, "Brighton/Moon", 12.5, -7.25,
+                     std::string("DontWarnLowRes = FALSE\nMEM1 = Brighton/Moon\nPOS1 = 12.5000000|-7.2500000\n") +
+                         (BuiltInItems + std::string(BuiltInItems).find("MEM2"))},
+        SettingsCase{"a position without bar keeps the slot's", "MEM1 = Brighton/Moon\nPOS1 = 12.5 -7.25\n", 0,
+                     "Brighton/Moon", -33.4375, 41.1184069,
+                     "DontWarnLowRes = FALSE\nMEM1 = Brighton/Moon\nPOS1 = -33.4375000|41.1184069\n" +
+                         EmptySlots.substr(EmptySlots.find("MEM2"))},
+        SettingsCase{"text that is no number reads as 0", "MEM1 = X\nPOS1 = abc|4x\n", 0, "X", 0, 4,
+                     "DontWarnLowRes = FALSE\nMEM1 = X\nPOS1 = 0.0000000|4.0000000\n" +
+                         EmptySlots.substr(EmptySlots.find("MEM2"))},
+        SettingsCase{"a long name keeps its first 16", "MEM1 = ABCDEFGHIJKLMNOPQRST\nPOS1 = 1|2\n", 0,
+                     "ABCDEFGHIJKLMNOP", 1, 2,
+                     "DontWarnLowRes = FALSE\nMEM1 = ABCDEFGHIJKLMNOP\nPOS1 = 1.0000000|2.0000000\n" +
+                         EmptySlots.substr(EmptySlots.find("MEM2"))},
+        SettingsCase{"an out-of-range slot is left out of the next save",
+                     std::string("MEM1 = Far\nPOS1 = 200|10\n") + (BuiltInItems + std::string(BuiltInItems).find("MEM2")),
+                     0, "Far", 200, 10,
+                     std::string("DontWarnLowRes = FALSE\n") + (BuiltInItems + std::string(BuiltInItems).find("MEM2"))}),
+    [](const ::testing::TestParamInfo<SettingsCase>& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(ModuleHost, ValuesBeyondTheHostsBoundCannotOverrun)
+{
+    // The host hands at most 255 bytes; the module's buffers hold them.
+    WriteConfigFile(SettingsFileName, "MEM2 = " + std::string(1000, 'x') + "\nPOS2 = " + std::string(1000, '1') + "|2\n");
+    EXPECT_EQ(LoadSettings(), 1);
+    EXPECT_STREQ(MemoryPositions[1].name, "xxxxxxxxxxxxxxxx");
+    // The bar lies beyond what the host hands over: the position is kept.
+    EXPECT_EQ(MemoryPositions[1].lon, -135.43);
+    EXPECT_EQ(MemoryPositions[1].lat, 12.74);
+}
+
+TEST_F(ModuleHost, AMissingFileLeavesEverythingAsItWas)
+{
+    MemoryPositions[2].lon = 42;
+    DontWarnLowRes = 1;
+    EXPECT_EQ(LoadSettings(), 0);
+    EXPECT_EQ(MemoryPositions[2].lon, 42);
+    EXPECT_EQ(DontWarnLowRes, 1);
+    EXPECT_STREQ(MemoryPositions[0].name, "Brighton/Moon");
+}
+
+TEST_F(ModuleHost, ANotANumberSlotIsNotSaved)
+{
+    WriteConfigFile(SettingsFileName, "");
+    MemoryPositions[0].lat = NAN;
+    MemoryPositions[3].lon = 180.0009;  // just inside the saving limits
+    MemoryPositions[3].lat = -90.009;
+    SaveSettings();
+    const std::string saved = Settings();
+    EXPECT_EQ(saved.find("MEM1"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("POS4 = 180.0009000|-90.0090000\n"), std::string::npos) << saved;
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// A fixture for tests that run the module the way the host does: module-wide
+// state as at load, a fresh simulator world with the module linked in and
+// started, its output captured.
+#ifndef TARVIK_TESTS_SUPPORT_MODULE_HOST_H
+#define TARVIK_TESTS_SUPPORT_MODULE_HOST_H
+
+#include <string.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "display/display.h"
+#include "module/module.h"
+#include "sim/sim.h"
+#include "storage/storage.h"
+
+namespace testing_support {
+
+// The built-in memory positions, copied before any test changes them.
+inline const MemoryPosition* BuiltInMemory()
+{
+    static MemoryPosition copy[MemoryPositionCount];
+    static bool taken = false;
+    if (!taken) {
+        memcpy(copy, MemoryPositions, sizeof copy);
+        taken = true;
+    }
+    return copy;
+}
+// Taken during static initialisation, before any test runs.
+static const MemoryPosition* const BuiltInMemoryTaken = BuiltInMemory();
+
+inline void ResetModuleState()
+{
+    memcpy(MemoryPositions, BuiltInMemory(), sizeof MemoryPositions);
+    memset(VesselTargets, 0, sizeof VesselTargets);
+    TargetChanged = 0;
+    DontWarnLowRes = 0;
+    PendingMemorySlot = 0;
+    CurrentSurface = nullptr;
+    ModeId = 0;
+    ModuleVersionCache = 0;
+}
+
+class ModuleHost : public ::testing::Test {
+protected:
+    sim::Host& host = sim::Host::Get();
+    std::ostringstream output;
+
+    void SetUp() override
+    {
+        ResetModuleState();
+        host.Reset();
+        host.SetOutput(&output);
+    }
+    void TearDown() override
+    {
+        std::string error;
+        if (host.Started()) host.Stop(error);
+        host.SetOutput(nullptr);
+        host.Reset();
+    }
+
+    // Writes a file below the configuration folder before the module starts.
+    void WriteConfigFile(const std::string& name, const std::string& content)
+    {
+        std::string path;
+        ASSERT_TRUE(host.ConfigPath(name, path));
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << content;
+    }
+    // A file's bytes, or "<missing>".
+    std::string ReadConfigFile(const std::string& name)
+    {
+        std::string path;
+        if (!host.ConfigPath(name, path)) return "<outside>";
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return "<missing>";
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+    std::string Settings() { return ReadConfigFile(SettingsFileName); }
+
+    void Start()
+    {
+        std::string error;
+        int result = 0;
+        ASSERT_TRUE(host.StartLinked(&InitModule, &ExitModule, result, error)) << error;
+    }
+
+    sim::Vessel* Vessel(const std::string& name, const std::string& keys = "")
+    {
+        std::string error;
+        sim::Vessel* vessel = host.MakeVessel(name, error);
+        EXPECT_NE(vessel, nullptr) << error;
+        std::istringstream words(keys);
+        std::string word;
+        while (words >> word) {
+            size_t eq = word.find('=');
+            EXPECT_TRUE(sim::SetVesselKey(vessel->state, word.substr(0, eq), word.substr(eq + 1), error)) << error;
+        }
+        return vessel;
+    }
+
+    // Opens the mode on a new display of the vessel, through the mode's
+    // message procedure as the host does.
+    sim::Display* Open(DWORD width, DWORD height, sim::Vessel* vessel)
+    {
+        std::string error;
+        sim::Display* display = host.OpenDisplay(width, height, *vessel, error);
+        EXPECT_NE(display, nullptr) << error;
+        return display;
+    }
+    static MFDTarvik* Instance(sim::Display* display) { return static_cast<MFDTarvik*>(display->instance); }
+
+    // Lines of the captured output that begin with prefix.
+    std::string LinesStarting(const std::string& prefix)
+    {
+        std::istringstream lines(output.str());
+        std::string line, found;
+        while (std::getline(lines, line)) {
+            if (line.compare(0, prefix.size(), prefix) == 0) found += line + "\n";
+        }
+        return found;
+    }
+};
+
+}  // namespace testing_support
+
+#endif
