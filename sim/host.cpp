@@ -237,8 +237,8 @@ void Host::Step(double dt, int count)
             if (s.lat > 90 || s.lat < -90) {  // over a pole: the local frame turns round
                 s.lat = s.lat > 0 ? 180 - s.lat : -180 - s.lat;
                 s.lon += 180;
-                s.ve = -s.ve;
-                s.vn = -s.vn;
+                s.ve = -s.ve + 0.0;  // + 0.0: no negative zero
+                s.vn = -s.vn + 0.0;
                 s.heading = std::fmod(s.heading + 180, 360);
             }
             s.lon = std::fmod(s.lon + 180, 360);
