@@ -41,8 +41,10 @@ int LoadSettings()
     for (int slot = 0; slot < MemoryPositionCount; ++slot) {
         MemoryPosition& memory = MemoryPositions[slot];
         if (oapiReadItem_string(file, NameKeys[slot], name)) {
-            // Pads with zeros up to 16; bytes 16 to 23 stay zero.
-            strncpy(memory.name, name, MemoryNameLength);
+            // The first 16 characters, padded with zeros: bytes 16 to 23
+            // stay zero.
+            memset(memory.name, 0, sizeof memory.name);
+            memcpy(memory.name, name, strnlen(name, MemoryNameLength));
         } else {
             memory.name[0] = '\0';
         }
