@@ -1,0 +1,68 @@
+# The Windows cross build, run under Wine: every acceptance script must give
+# the same bytes as on Linux, the DLL's string table must read back exactly,
+# and the images must be what a Windows loader expects. Only when
+# TARVIK_WINDOWS_BUILD_DIR holds a built program and Wine is installed.
+set(_win_dir "${TARVIK_WINDOWS_BUILD_DIR}")
+set(_win_sim "${_win_dir}/bin/tarvik-sim.exe")
+set(_win_dll "${_win_dir}/plugin/TarvikMFD.dll")
+if(_win_dir STREQUAL "" OR NOT EXISTS "${_win_sim}")
+  message(STATUS "Wine tests: no Windows build in '${_win_dir}'")
+  return()
+endif()
+
+find_program(TARVIK_WINE NAMES wine)
+find_program(TARVIK_WINEBOOT NAMES wineboot)
+find_program(TARVIK_WINESERVER NAMES wineserver)
+find_program(TARVIK_WINEPATH NAMES winepath)
+find_program(TARVIK_FILE_TOOL NAMES file)
+find_program(TARVIK_PE_OBJDUMP NAMES i686-w64-mingw32-objdump objdump)
+
+if(TARVIK_FILE_TOOL AND TARVIK_PE_OBJDUMP)
+  add_test(NAME windows.images
+    COMMAND ${CMAKE_COMMAND} -DFILE_TOOL=${TARVIK_FILE_TOOL} -DOBJDUMP=${TARVIK_PE_OBJDUMP}
+            -DDLL=${_win_dll} -DEXE=${_win_sim} -P ${CMAKE_SOURCE_DIR}/windows/pe_check.cmake)
+endif()
+
+if(NOT TARVIK_WINE OR NOT TARVIK_WINEBOOT OR NOT TARVIK_WINESERVER OR NOT TARVIK_WINEPATH)
+  message(STATUS "Wine tests: wine not found")
+  return()
+endif()
+
+# A 32-bit prefix of our own inside the build folder; no display, no Wine
+# chatter on the outputs, and no offer to install Mono or Gecko.
+set(_wine_environment
+  WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix
+  WINEARCH=win32
+  WINEDEBUG=-all
+  "WINEDLLOVERRIDES=mscoree,mshtml=")
+set(_wine_unset DISPLAY=unset: WAYLAND_DISPLAY=unset:)
+
+add_test(NAME wine.prefix
+  COMMAND ${CMAKE_COMMAND} -DWINEBOOT=${TARVIK_WINEBOOT} -DWINESERVER=${TARVIK_WINESERVER}
+          -P ${CMAKE_SOURCE_DIR}/windows/wine_prefix.cmake)
+set_tests_properties(wine.prefix PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 300
+  ENVIRONMENT "${_wine_environment}" ENVIRONMENT_MODIFICATION "${_wine_unset}")
+
+set(_wine_tests "")
+
+add_test(NAME wine.strings
+  COMMAND ${CMAKE_COMMAND} -DWINE=${TARVIK_WINE} -DPROGRAM=${_win_dir}/bin/read-strings.exe
+          -DARGS=${_win_dll} -DEXPECTED=${CMAKE_SOURCE_DIR}/tests/windows/read_strings.out
+          -DACTUAL=${CMAKE_BINARY_DIR}/wine/read_strings.out
+          -P ${CMAKE_SOURCE_DIR}/windows/wine_output.cmake)
+list(APPEND _wine_tests wine.strings)
+
+file(GLOB _scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scripts/*.tsim)
+foreach(_script ${_scripts})
+  get_filename_component(_name ${_script} NAME_WE)
+  add_test(NAME wine.script.${_name}
+    COMMAND ${CMAKE_COMMAND} -DWINE=${TARVIK_WINE} -DWINEPATH=${TARVIK_WINEPATH} -DWINDOWS_SIM=${_win_sim}
+            -DLINUX_SIM=$<TARGET_FILE:tarvik-sim> -DSCRIPT=${_script}
+            -DEXPECTED=${CMAKE_SOURCE_DIR}/tests/scripts/${_name}.out
+            -DWORK=${CMAKE_BINARY_DIR}/wine/${_name}
+            -P ${CMAKE_SOURCE_DIR}/windows/wine_script.cmake)
+  list(APPEND _wine_tests wine.script.${_name})
+endforeach()
+
+set_tests_properties(${_wine_tests} PROPERTIES FIXTURES_REQUIRED wine_prefix TIMEOUT 120
+  ENVIRONMENT "${_wine_environment}" ENVIRONMENT_MODIFICATION "${_wine_unset}")

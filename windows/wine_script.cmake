@@ -1,0 +1,89 @@
+# Runs one acceptance script in the Linux simulator and, under Wine, in the
+# Windows one, and wants both outputs and exit statuses identical, byte for
+# byte, and equal to the expected output.
+#   cmake -DWINE=wine -DWINEPATH=winepath -DWINDOWS_SIM=tarvik-sim.exe -DLINUX_SIM=tarvik-sim
+#         -DSCRIPT=NAME.tsim -DEXPECTED=NAME.out -DWORK=folder -P wine_script.cmake
+cmake_minimum_required(VERSION 3.25)
+
+# Each run in a fresh folder of its own, so files a script writes cannot
+# leak from one system's run into the other's.
+function(run_sim label script)
+  set(_dir "${WORK}/${label}")
+  file(REMOVE_RECURSE "${_dir}")
+  file(MAKE_DIRECTORY "${_dir}")
+  execute_process(COMMAND ${ARGN} run ${script}
+                  WORKING_DIRECTORY "${_dir}"
+                  INPUT_FILE /dev/null
+                  OUTPUT_FILE "${WORK}/${label}.out"
+                  ERROR_FILE "${WORK}/${label}.err"
+                  RESULT_VARIABLE _rc)
+  set(${label}_status "${_rc}" PARENT_SCOPE)
+endfunction()
+
+function(same_bytes a b out)
+  file(READ "${a}" _a HEX)
+  file(READ "${b}" _b HEX)
+  if(_a STREQUAL _b)
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+function(show_difference a b)
+  find_program(_diff diff)
+  if(_diff)
+    execute_process(COMMAND ${_diff} -u --text "${a}" "${b}" OUTPUT_VARIABLE _text)
+    message("${_text}")
+  endif()
+endfunction()
+
+file(MAKE_DIRECTORY "${WORK}")
+# The Windows program is given the script's Windows path, as a user there
+# would give it (a leading / reads as an option switch on Windows).
+execute_process(COMMAND ${WINEPATH} -w ${SCRIPT} OUTPUT_VARIABLE _windows_script
+                OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _rc)
+if(NOT _rc EQUAL 0 OR _windows_script STREQUAL "")
+  message(FATAL_ERROR "winepath -w ${SCRIPT} failed")
+endif()
+run_sim(linux ${SCRIPT} ${LINUX_SIM})
+run_sim(wine ${_windows_script} ${WINE} ${WINDOWS_SIM})
+
+# The status the script declares on its first line ("# expect-exit N"), else 0.
+set(_expected_exit 0)
+file(STRINGS "${SCRIPT}" _first LIMIT_COUNT 1)
+if(_first MATCHES "^# *expect-exit +([0-9]+)")
+  set(_expected_exit "${CMAKE_MATCH_1}")
+endif()
+
+set(_failed FALSE)
+if(NOT wine_status STREQUAL _expected_exit)
+  file(READ "${WORK}/wine.err" _err)
+  message("exit status under Wine ${wine_status}, expected ${_expected_exit}\n${_err}")
+  set(_failed TRUE)
+endif()
+if(NOT wine_status STREQUAL linux_status)
+  file(READ "${WORK}/wine.err" _err)
+  message("exit status under Wine ${wine_status}, on Linux ${linux_status}\n${_err}")
+  set(_failed TRUE)
+endif()
+same_bytes("${WORK}/linux.out" "${WORK}/wine.out" _same)
+if(NOT _same)
+  message("output under Wine (${WORK}/wine.out) differs from the Linux run's (${WORK}/linux.out):")
+  show_difference("${WORK}/linux.out" "${WORK}/wine.out")
+  set(_failed TRUE)
+endif()
+if(NOT EXISTS "${EXPECTED}")
+  message("no expected output ${EXPECTED}")
+  set(_failed TRUE)
+else()
+  same_bytes("${EXPECTED}" "${WORK}/wine.out" _same)
+endif()
+if(EXISTS "${EXPECTED}" AND NOT _same)
+  message("output under Wine (${WORK}/wine.out) differs from ${EXPECTED}:")
+  show_difference("${EXPECTED}" "${WORK}/wine.out")
+  set(_failed TRUE)
+endif()
+if(_failed)
+  message(FATAL_ERROR "${SCRIPT}: the Windows build does not behave as the Linux build")
+endif()
