@@ -111,15 +111,25 @@ inline int CountPixels(const RasterImage& image, const std::function<bool(const 
 
 // The brightest pixel of the region (largest sum of channels): the full
 // colour of antialiased ink.
-inline sim::Rgb BrightestIn(const sim::RasterSurface& surface, Box region)
+inline sim::Rgb BrightestIn(const RasterImage& image, Box region)
 {
     sim::Rgb best = {0, 0, 0};
-    for (int y = region.top; y <= region.bottom; ++y)
-        for (int x = region.left; x <= region.right; ++x) {
-            const sim::Rgb c = surface.PixelAt(x, y);
+    for (int y = std::max(0, region.top); y <= std::min(region.bottom, image.height - 1); ++y)
+        for (int x = std::max(0, region.left); x <= std::min(region.right, image.width - 1); ++x) {
+            const sim::Rgb c = image.At(x, y);
             if (c.r + c.g + c.b > best.r + best.g + best.b) best = c;
         }
     return best;
+}
+inline sim::Rgb BrightestIn(const sim::RasterSurface& surface, Box region)
+{
+    return BrightestIn(ImageOf(surface), region);
+}
+
+// The host colour 0x00BBGGRR as the picture holds it.
+inline sim::Rgb RgbOf(DWORD colour)
+{
+    return sim::Rgb{static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8), static_cast<uint8_t>(colour >> 16)};
 }
 
 // A colour within tolerance of the host colour 0x00BBGGRR.
