@@ -15,7 +15,10 @@ dll="$windows_dir/plugin/TarvikMFD.dll"
 
 rm -rf "$stage"
 mkdir -p "$stage/Modules/Plugin" "$stage/Config" "$stage/Doc"
-i686-w64-mingw32-strip -o "$stage/Modules/Plugin/TarvikMFD.dll" "$dll"
+# The strip writes a fresh image time stamp; the last commit's time keeps the
+# zip the same for the same revision.
+epoch=$(git log -1 --format=%ct 2>/dev/null || date -u +%s)
+SOURCE_DATE_EPOCH=$epoch i686-w64-mingw32-strip -o "$stage/Modules/Plugin/TarvikMFD.dll" "$dll"
 
 # The default settings file: what the shipped DLL itself writes when it
 # starts with an empty configuration folder (under Wine when it is there,
@@ -46,9 +49,8 @@ else
 fi
 
 # Same revision, same zip: fixed times and order, no extra attributes.
-stamp=$(git log -1 --format=%cd --date=format:%Y%m%d%H%M.%S 2>/dev/null || date -u +%Y%m%d%H%M.%S)
-find "$stage" -exec touch -t "$stamp" {} +
+find "$stage" -exec touch -d "@$epoch" {} +
 rm -f "$package_dir/TarvikMFD.zip"
-(cd "$stage" && find . -type f | LC_ALL=C sort | sed 's|^\./||' | zip -X -q "$package_dir/TarvikMFD.zip" -@)
+(cd "$stage" && find . -type f | LC_ALL=C sort | sed 's|^\./||' | TZ=UTC zip -X -q "$package_dir/TarvikMFD.zip" -@)
 zip -sf "$package_dir/TarvikMFD.zip"
 echo "package: $package_dir/TarvikMFD.zip"
