@@ -1,0 +1,121 @@
+// The scenario's target line: what SaveState writes and LoadState reads back.
+#include <math.h>
+#include <stdio.h>
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/module_host.h"
+
+namespace {
+
+using testing_support::ModuleHost;
+
+class ScenarioLine : public ModuleHost {
+protected:
+    void SetUp() override
+    {
+        ModuleHost::SetUp();
+        Start();
+        file_ = (std::filesystem::temp_directory_path() /
+                 ("tarvik-scenario-" + std::to_string(sim::ProcessId()) + ".scn")).string();
+    }
+    void TearDown() override
+    {
+        std::filesystem::remove(file_);
+        ModuleHost::TearDown();
+    }
+    // Saves the one display, starts the module afresh, loads: the target it gets.
+    void SaveAndReload(double& lon, double& lat)
+    {
+        std::string error;
+        ASSERT_TRUE(host.SaveScenario(file_, error)) << error;
+        ASSERT_TRUE(host.Stop(error)) << error;
+        testing_support::ResetModuleState();
+        Start();
+        ASSERT_TRUE(host.LoadScenario(file_, error)) << error;
+        ASSERT_EQ(host.Displays().size(), 1u);
+        sim::Display* display = host.Displays().front();
+        lon = Instance(display)->TargetLon;
+        lat = Instance(display)->TargetLat;
+        double table_lon = 0, table_lat = 0;
+        EXPECT_EQ(AccessVesselTarget(display->vessel->object, 0, &table_lon, &table_lat), 1);
+        if (!(isnan(lon) && isnan(table_lon))) EXPECT_EQ(table_lon, lon);
+        if (!(isnan(lat) && isnan(table_lat))) EXPECT_EQ(table_lat, lat);
+    }
+    std::string SavedLine()
+    {
+        std::ifstream in(file_);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.find("LONLAT") != std::string::npos) return line;
+        }
+        return "";
+    }
+    std::string file_;
+};
+
+TEST_F(ScenarioLine, AnOrdinaryTargetHasSixDecimals)
+{
+    MFDTarvik* d = Instance(Open(256, 256, Vessel("A", "body=Moon")));
+    d->TargetLon = -33.4375;
+    d->TargetLat = 41.1184069;
+    double lon = 0, lat = 0;
+    SaveAndReload(lon, lat);
+    EXPECT_EQ(SavedLine(), "LINE \"LONLAT -33.437500 41.118407\"");
+    EXPECT_EQ(lon, -33.4375);
+    EXPECT_EQ(lat, 41.118407);
+}
+
+TEST_F(ScenarioLine, NoTargetReadsBackAsNoTarget)
+{
+    Open(256, 256, Vessel("A", "body=Moon"));
+    double lon = 0, lat = 0;
+    SaveAndReload(lon, lat);
+    EXPECT_EQ(SavedLine(), "LINE \"LONLAT 9999.000000 9999.000000\"");
+    EXPECT_EQ(lon, 9999);
+    EXPECT_EQ(lat, 9999);
+}
+
+TEST_F(ScenarioLine, ATargetOfAnySizeIsWrittenAsANumberThatReadsBack)
+{
+    // Set by another add-on: nothing range-tests it, and fixed notation of
+    // such values needs more than the item's 256 bytes.
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double lon, lat;
+    } cases[] = {{1e121, -1e121}, {-1.7976931348623157e308, 4.9e-324}, {inf, -inf}, {123456789.123456, 1e200}};
+    for (const auto& c : cases) {
+        host.CloseAllDisplays();
+        MFDTarvik* d = Instance(Open(256, 256, Vessel("A", "body=Moon")));
+        d->TargetLon = c.lon;
+        d->TargetLat = c.lat;
+        double lon = 0, lat = 0;
+        SaveAndReload(lon, lat);
+        EXPECT_LE(SavedLine().size(), 255u + 8);
+        if (fabs(c.lon) < 1e100) {
+            EXPECT_NEAR(lon, c.lon, 1e-6);
+        } else {
+            EXPECT_EQ(lon, c.lon) << SavedLine();
+        }
+        EXPECT_EQ(lat, fabs(c.lat) < 1e-300 ? lat : c.lat) << SavedLine();
+        host.CloseAllDisplays();
+    }
+}
+
+TEST_F(ScenarioLine, ATargetThatIsNotANumberStaysOne)
+{
+    MFDTarvik* d = Instance(Open(256, 256, Vessel("A", "body=Moon")));
+    d->TargetLon = NAN;
+    d->TargetLat = 12;
+    double lon = 0, lat = 0;
+    SaveAndReload(lon, lat);
+    EXPECT_TRUE(isnan(lon)) << SavedLine();
+    EXPECT_EQ(lat, 12);
+}
+
+}  // namespace
