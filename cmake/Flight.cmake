@@ -1,0 +1,21 @@
+# Flights: the autopilot, the landing demo and its pictures (frames, WebP
+# animation, plot). Needs the raster surface and libwebp's animation encoder.
+find_package(PkgConfig QUIET)
+if(PKG_CONFIG_FOUND)
+  pkg_check_modules(FLIGHT_DEPS IMPORTED_TARGET libwebpmux libwebp cairo)
+endif()
+find_package(Threads REQUIRED)
+if(TARGET tarvik_raster AND FLIGHT_DEPS_FOUND)
+  file(GLOB TARVIK_FLIGHT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/sim/flight/*.cpp)
+  add_library(tarvik_flight STATIC ${TARVIK_FLIGHT_SOURCES})
+  target_include_directories(tarvik_flight PUBLIC ${CMAKE_SOURCE_DIR})
+  target_compile_definitions(tarvik_flight PUBLIC TARVIK_BUILDING_HOST)
+  # The host functions come from tarvik_sim, which the program links whole
+  # and the tests link after this library.
+  target_link_libraries(tarvik_flight PUBLIC tarvik_raster PkgConfig::FLIGHT_DEPS Threads::Threads)
+  target_link_libraries(tarvik-sim PRIVATE tarvik_flight)
+  target_compile_definitions(tarvik-sim PRIVATE TARVIK_HAVE_FLIGHT)
+  set(TARVIK_TEST_LIBS_flight tarvik_flight tarvik_sim tarvik_module)
+else()
+  message(STATUS "libwebp's animation encoder or the raster surface not found: tarvik-sim is built without its demo")
+endif()

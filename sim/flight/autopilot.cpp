@@ -1,0 +1,220 @@
+// The autopilot: target through the mode's context, measurements through the
+// host's queries, a guidance law, and the fixed-step flight loop.
+#include <algorithm>
+#include <cmath>
+
+#include "module/tarvik_access.h"
+#include "sim/flight/flight.h"
+
+namespace sim {
+namespace flight {
+
+namespace {
+
+const double Pi = 3.14159265358979323846;
+const double RadiansPerDegree = Pi / 180;
+
+double Clamp(double value, double low, double high)
+{
+    return std::max(low, std::min(high, value));
+}
+
+// The longitude difference brought into -180 .. 180 degrees.
+double LongitudeDifference(double to, double from)
+{
+    double difference = std::fmod(to - from, 360.0);
+    if (difference > 180) difference -= 360;
+    if (difference < -180) difference += 360;
+    return difference;
+}
+
+TarvikAccessFunc AccessFunction()
+{
+    MFDMODESPECEX* spec = nullptr;
+    if (oapiGetMFDModeSpecEx(TARVIK_MODE_NAME, &spec) == 0 || spec == nullptr || spec->context == nullptr)
+        return nullptr;
+    return reinterpret_cast<TarvikAccessFunc>(spec->context);
+}
+
+}  // namespace
+
+bool ReadTarget(VESSEL* vessel, double& lon, double& lat)
+{
+    TarvikAccessFunc access = AccessFunction();
+    if (access == nullptr) return false;
+    double read_lon = TARVIK_NO_TARGET, read_lat = TARVIK_NO_TARGET;
+    if (access(vessel, 0, &read_lon, &read_lat) == 0) return false;
+    if (read_lon == TARVIK_NO_TARGET || read_lat == TARVIK_NO_TARGET) return false;
+    if (!std::isfinite(read_lon) || !std::isfinite(read_lat)) return false;
+    lon = read_lon;
+    lat = read_lat;
+    return true;
+}
+
+bool SetTarget(VESSEL* vessel, double lon, double lat)
+{
+    TarvikAccessFunc access = AccessFunction();
+    return access != nullptr && access(vessel, 1, &lon, &lat) != 0;
+}
+
+double SurfaceDistance(double lon1, double lat1, double lon2, double lat2, double radius)
+{
+    // Haversine: exact for a sphere and well conditioned at short range.
+    const double phi1 = lat1 * RadiansPerDegree, phi2 = lat2 * RadiansPerDegree;
+    const double dphi = phi2 - phi1;
+    const double dlambda = LongitudeDifference(lon2, lon1) * RadiansPerDegree;
+    const double s = std::sin(dphi / 2) * std::sin(dphi / 2) +
+                     std::cos(phi1) * std::cos(phi2) * std::sin(dlambda / 2) * std::sin(dlambda / 2);
+    return 2 * radius * std::asin(std::min(1.0, std::sqrt(s)));
+}
+
+double SurfaceBearing(double lon1, double lat1, double lon2, double lat2)
+{
+    const double phi1 = lat1 * RadiansPerDegree, phi2 = lat2 * RadiansPerDegree;
+    const double dlambda = LongitudeDifference(lon2, lon1) * RadiansPerDegree;
+    const double y = std::sin(dlambda) * std::cos(phi2);
+    const double x = std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(dlambda);
+    double bearing = std::atan2(y, x) / RadiansPerDegree;
+    if (bearing < 0) bearing += 360;
+    return bearing;
+}
+
+void SurfaceDestination(double lon, double lat, double distance, double bearing, double radius, double& to_lon,
+                        double& to_lat)
+{
+    const double delta = distance / radius, theta = bearing * RadiansPerDegree;
+    const double phi1 = lat * RadiansPerDegree, lambda1 = lon * RadiansPerDegree;
+    const double sin_phi2 = std::sin(phi1) * std::cos(delta) + std::cos(phi1) * std::sin(delta) * std::cos(theta);
+    const double phi2 = std::asin(Clamp(sin_phi2, -1, 1));
+    const double lambda2 = lambda1 + std::atan2(std::sin(theta) * std::sin(delta) * std::cos(phi1),
+                                                std::cos(delta) - std::sin(phi1) * sin_phi2);
+    to_lat = phi2 / RadiansPerDegree;
+    to_lon = LongitudeDifference(lambda2 / RadiansPerDegree, 0);
+}
+
+Thrust Guide(const Observation& seen, double gravity, const GuidanceLimits& limits)
+{
+    // Horizontal: a wanted velocity toward the target, then a proportional
+    // turn of the velocity onto it (a PD law on the position error).
+    double want_east = 0, want_north = 0;
+    const double level_error = std::hypot(seen.east_error, seen.north_error);
+    if (seen.has_target && level_error > 0) {
+        const double speed = std::min({limits.max_horizontal_speed, limits.position_gain * level_error,
+                                       std::sqrt(2 * limits.braking * level_error)});
+        want_east = speed * seen.east_error / level_error;
+        want_north = speed * seen.north_error / level_error;
+    }
+    Thrust thrust;
+    thrust.east = limits.velocity_gain * (want_east - seen.east);
+    thrust.north = limits.velocity_gain * (want_north - seen.north);
+    const double level_thrust = std::hypot(thrust.east, thrust.north);
+    if (level_thrust > limits.max_horizontal_accel) {
+        thrust.east *= limits.max_horizontal_accel / level_thrust;
+        thrust.north *= limits.max_horizontal_accel / level_thrust;
+    }
+
+    // Vertical: the square-root descent profile, held above the cone.
+    double want_up = 0, feed_forward = 0;
+    if (seen.has_target) {
+        const double altitude = std::max(0.0, seen.altitude);
+        const double root = std::sqrt(altitude);
+        const double profile_speed = limits.descent_gain * root;
+        const double profile = -Clamp(profile_speed, limits.touchdown_speed, limits.max_descent_speed);
+        const double cone = limits.cone_slope * (seen.distance - limits.cone_radius);
+        const double to_cone = -limits.cone_gain * (altitude - cone);
+        want_up = std::min(limits.max_climb_speed, std::max(profile, to_cone));
+        // On the profile the wanted speed slows as the ground nears; feeding
+        // that deceleration forward keeps the vessel on it instead of behind.
+        if (want_up == profile && profile_speed > limits.touchdown_speed && profile_speed < limits.max_descent_speed)
+            feed_forward = -limits.descent_gain / (2 * root) * seen.up;
+    }
+    thrust.up =
+        Clamp(gravity + feed_forward + limits.vertical_gain * (want_up - seen.up), 0, limits.max_vertical_accel);
+    return thrust;
+}
+
+Autopilot::Autopilot(Host& host, Vessel& vessel, const GuidanceLimits& limits)
+    : host_(host), vessel_(vessel), limits_(limits)
+{
+}
+
+Observation Autopilot::Observe() const
+{
+    Observation seen;
+    VESSEL* vessel = vessel_.object;
+    const OBJHANDLE body = vessel->GetSurfaceRef();
+    if (body == nullptr) return seen;
+    seen.radius = oapiGetSize(body);
+    double lon = 0, lat = 0, radius = 0;
+    if (vessel->GetEquPos(lon, lat, radius) == nullptr) return seen;
+    seen.lon = lon / RadiansPerDegree;
+    seen.lat = lat / RadiansPerDegree;
+    seen.altitude = vessel->GetAltitude(ALTMODE_GROUND) - vessel->GetCOG_elev();
+    VECTOR3 velocity = {0, 0, 0};
+    vessel->GetGroundspeedVector(FRAME_HORIZON, velocity);
+    seen.east = velocity.x;
+    seen.up = velocity.y;
+    seen.north = velocity.z;
+    seen.has_target = ReadTarget(vessel, seen.target_lon, seen.target_lat);
+    if (seen.has_target) {
+        seen.east_error = LongitudeDifference(seen.target_lon, seen.lon) * RadiansPerDegree * seen.radius * std::cos(lat);
+        seen.north_error = (seen.target_lat - seen.lat) * RadiansPerDegree * seen.radius;
+        seen.distance = SurfaceDistance(seen.lon, seen.lat, seen.target_lon, seen.target_lat, seen.radius);
+    }
+    return seen;
+}
+
+double Autopilot::Gravity() const
+{
+    const Body* body = host_.ReferenceBody(vessel_);
+    if (body == nullptr) return 0;
+    const double ratio = body->radius / (body->radius + std::max(0.0, vessel_.state.alt));
+    return body->gravity * ratio * ratio;
+}
+
+Observation Autopilot::Update()
+{
+    const Observation seen = Observe();
+    thrust_ = seen.radius > 0 ? Guide(seen, Gravity(), limits_) : Thrust();
+    Host::SetThrust(vessel_, thrust_.east, thrust_.up, thrust_.north);
+    return seen;
+}
+
+Touchdown Fly(Host& host, Vessel& vessel, Autopilot& autopilot, const FlightOptions& options,
+              const StepObserver& observer, double time_begin)
+{
+    Touchdown touchdown;
+    const int steps = static_cast<int>(std::ceil(std::max(0.0, options.max_time - time_begin) / options.step));
+    double time = time_begin;
+    for (int i = 0; i < steps; ++i) {
+        autopilot.Update();
+        const VesselState before = vessel.state;
+        const double gravity = autopilot.Gravity();
+        host.Step(options.step);
+        time = time_begin + (i + 1) * options.step;
+        if (vessel.state.alt <= 0 && before.alt > 0) {
+            // The host zeroes the velocity at contact; the speed it met the
+            // ground with is the one of this step's velocity update.
+            const Thrust& thrust = autopilot.Commanded();
+            const double east = before.ve + thrust.east * options.step;
+            const double north = before.vn + thrust.north * options.step;
+            touchdown.landed = true;
+            touchdown.time = time;
+            touchdown.vertical_speed = before.vu + (thrust.up - gravity) * options.step;
+            touchdown.horizontal_speed = std::hypot(east, north);
+            Host::SetThrust(vessel, 0, 0, 0);
+            if (observer) observer(time);
+            break;
+        }
+        if (observer && !observer(time)) break;
+    }
+    if (!touchdown.landed) touchdown.time = time;
+    const Observation seen = autopilot.Observe();
+    touchdown.lon = seen.lon;
+    touchdown.lat = seen.lat;
+    touchdown.distance = seen.has_target ? seen.distance : -1;
+    return touchdown;
+}
+
+}  // namespace flight
+}  // namespace sim

@@ -1,0 +1,205 @@
+// Flights in the host simulator: an autopilot that lands a vessel on its
+// Tarvik target, the fixed-step flight loop around it, and the built-in
+// landing demo with its pictures (frames, animation, plot, summary).
+//
+// The autopilot is an add-on like any other in the host's process: it finds
+// the vessel's target through the mode's context function (the host's
+// record of the mode named "Tarvik"), it measures the vessel with the host's
+// own VESSEL and object queries, and it commands thrust accelerations
+// through the world (Host::SetThrust). It never looks inside the module.
+#ifndef TARVIK_SIM_FLIGHT_FLIGHT_H
+#define TARVIK_SIM_FLIGHT_FLIGHT_H
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "host/host_api.h"
+#include "sim/sim.h"
+
+namespace sim {
+namespace flight {
+
+// ---- Target access, as another add-on reaches it ------------------------------
+
+// The vessel's target in degrees through the mode's context. False when no
+// mode "Tarvik" is registered, it has no context, the vessel is unknown to
+// the mode, or the vessel has no target yet (9999).
+bool ReadTarget(VESSEL* vessel, double& lon, double& lat);
+// Sets the vessel's target through the context; false when the mode is
+// missing or the vessel is unknown to it.
+bool SetTarget(VESSEL* vessel, double lon, double lat);
+
+// ---- Surface geometry (degrees in, metres out) ----------------------------------
+
+// Great-circle distance between two surface points on a sphere.
+double SurfaceDistance(double lon1, double lat1, double lon2, double lat2, double radius);
+// Initial bearing from point 1 to point 2, degrees 0 to 360 (0 north, 90 east).
+double SurfaceBearing(double lon1, double lat1, double lon2, double lat2);
+// The point distance metres from (lon, lat) along the bearing (degrees).
+void SurfaceDestination(double lon, double lat, double distance, double bearing, double radius, double& to_lon,
+                        double& to_lat);
+
+// ---- Guidance ---------------------------------------------------------------------
+
+// Gains and limits of the guidance law; speeds in m/s, accelerations in m/s^2.
+struct GuidanceLimits {
+    // Horizontal: the wanted velocity points at the target with the speed
+    // min(max_speed, position_gain * d, sqrt(2 * braking * d)); thrust turns
+    // the velocity toward it with velocity_gain, at most max_accel.
+    double max_horizontal_speed = 60;
+    double position_gain = 0.4;   // 1/s
+    double braking = 1.0;         // planned deceleration, below max_horizontal_accel
+    double velocity_gain = 0.8;   // 1/s
+    double max_horizontal_accel = 2.0;
+    // Vertical: descend at descent_gain * sqrt(altitude), between
+    // touchdown_speed and max_descent_speed, but stay above the cone
+    // altitude = cone_slope * (distance - cone_radius): a vessel far from
+    // the target holds (or climbs back to) its cone, so it reaches the
+    // ground only within cone_radius of the target.
+    double descent_gain = 0.6;  // m^0.5/s
+    double max_descent_speed = 15;
+    double touchdown_speed = 0.3;
+    double cone_slope = 0.5;
+    double cone_radius = 0.8;  // m
+    double cone_gain = 0.5;    // 1/s: how fast the cone is rejoined
+    double max_climb_speed = 3;
+    double vertical_gain = 1.0;  // 1/s
+    double max_vertical_accel = 6.5;
+};
+
+// What the autopilot measures in one update.
+struct Observation {
+    bool has_target = false;
+    double target_lon = 0, target_lat = 0;  // degrees
+    double lon = 0, lat = 0;                // degrees
+    double radius = 0;                      // the body's, m
+    double altitude = 0;                    // radar altitude, m
+    double east = 0, up = 0, north = 0;     // ground-relative velocity, m/s
+    // Target minus vessel on the local level plane, metres; zero without a target.
+    double east_error = 0, north_error = 0;
+    double distance = 0;  // great-circle distance to the target, m
+};
+
+struct Thrust {
+    double east = 0, up = 0, north = 0;  // acceleration, m/s^2
+};
+
+// The guidance law for one observation under gravity g (m/s^2). Without a
+// target the vessel hovers: horizontal and vertical speed brought to zero.
+Thrust Guide(const Observation& seen, double gravity, const GuidanceLimits& limits);
+
+class Autopilot {
+public:
+    Autopilot(Host& host, Vessel& vessel, const GuidanceLimits& limits = GuidanceLimits());
+    // Measures the vessel through the host's queries and reads its target.
+    Observation Observe() const;
+    // Observe, Guide, and command the thrust; returns what it measured.
+    Observation Update();
+    // The gravity the vessel feels at its altitude, m/s^2 (0 with no body).
+    double Gravity() const;
+    const Thrust& Commanded() const { return thrust_; }
+
+private:
+    Host& host_;
+    Vessel& vessel_;
+    GuidanceLimits limits_;
+    Thrust thrust_;
+};
+
+// ---- The flight loop ---------------------------------------------------------------
+
+struct FlightOptions {
+    double step = 0.05;      // s, fixed
+    double max_time = 900;   // s: a flight that has not landed by then fails
+};
+
+struct Touchdown {
+    bool landed = false;
+    double time = 0;  // s since the flight began
+    double lon = 0, lat = 0;
+    // The velocity with which the vessel met the ground (the host zeroes it
+    // on contact), m/s; vertical negative downward.
+    double vertical_speed = 0, horizontal_speed = 0;
+    double distance = 0;  // from the target read after touchdown, m (-1 without one)
+};
+
+// Called after each step with the time flown; returns false to stop early.
+typedef std::function<bool(double time)> StepObserver;
+
+// Flies the vessel with the autopilot at a fixed step until the vessel
+// touches the ground (altitude 0 after having flown) or max_time passes. The
+// autopilot is updated before each step, then the world steps, then the
+// observer (if any) runs, after the touchdown step too. The flight's clock
+// starts at time_begin.
+Touchdown Fly(Host& host, Vessel& vessel, Autopilot& autopilot, const FlightOptions& options,
+              const StepObserver& observer = StepObserver(), double time_begin = 0);
+
+// ---- The landing demo --------------------------------------------------------------
+
+struct DemoOptions {
+    std::string out_dir = "demo-output";
+    int size = 512;  // display width and height, pixels
+    std::string body = "Moon";
+    // The target: typed into the display (key T) when given, else memory
+    // slot 1 taken with its GET button.
+    bool target_given = false;
+    double target_lon = 0, target_lat = 0;
+    // The start: a position, or distance (m) and bearing (degrees) from the
+    // target with an altitude.
+    bool start_given = false;
+    double start_lon = 0, start_lat = 0;
+    double start_distance = 3000, start_bearing = 250, start_altitude = 600;
+    double start_east = 12, start_up = -5, start_north = 28;  // m/s
+    double interval = 0.5;  // simulated seconds between frames
+    double fps = 10;        // frames per second of the animation
+    bool keep_frames = true;  // PNG frames in frames/
+    int animation_quality = 70;  // WebP, 0 to 100
+    double hold = 2.0;  // s the animation rests on the last frame
+    FlightOptions flight;
+    // Loads the module into the host (the program loads the plug-in, tests
+    // a linked one); false with a reason.
+    std::function<bool(Host& host, std::string& error)> start_module;
+    // Where the progress goes (null: nowhere); a bar when it is a terminal.
+    std::ostream* progress = nullptr;
+    bool progress_bar = false;
+};
+
+struct DemoSummary {
+    std::string body;
+    double target_lon = 0, target_lat = 0;
+    double start_lon = 0, start_lat = 0, start_altitude = 0, start_distance = 0;
+    Touchdown touchdown;
+    int frames = 0;
+    double interval = 0;
+    int size = 0;
+    bool welcome_first = false;  // the first frame's draw showed the welcome page
+    bool on_target_last = false;  // the last frame's draw showed "ON TARGET"
+    std::vector<std::string> files;  // what the output folder holds, relative
+    double wall_seconds = 0;
+};
+
+// Flies the demo and writes its output folder. False with a reason when the
+// demo could not run or its files could not be written; a flight that does
+// not end on target still returns true (the summary tells).
+bool RunDemo(Host& host, const DemoOptions& options, DemoSummary& summary, std::string& error);
+// The summary as summary.txt holds it.
+std::string FormatSummary(const DemoSummary& summary);
+
+// ---- Pictures --------------------------------------------------------------------------
+
+// One sample of the flight for the plot.
+struct FlightSample {
+    double time = 0;
+    double altitude = 0, vertical_speed = 0, distance = 0;
+};
+
+// Radar altitude and distance (m) and vertical speed (m/s) against time, as
+// a PNG drawn with Cairo: two panels with axes, labels and a legend.
+bool WritePlot(const std::vector<FlightSample>& samples, const std::string& path, std::string& error);
+
+}  // namespace flight
+}  // namespace sim
+
+#endif
