@@ -170,6 +170,12 @@ bool Host::LoadScenario(const std::string& file, std::string& error)
         if (kind == "VESSEL" && !in_display && words.size() >= 2) {
             SavedVessel vessel;
             vessel.name = words[1];
+            for (const char* body : {"Sun", "Earth", "Moon", "Mars"}) {
+                if (vessel.name == body || vessel.name.empty()) {
+                    error = where + "no vessel can be named " + Quote(vessel.name);
+                    return false;
+                }
+            }
             for (size_t i = 2; i < words.size(); ++i) {
                 const size_t equals = words[i].find('=');
                 if (equals == std::string::npos ||
@@ -238,17 +244,22 @@ bool Host::LoadScenario(const std::string& file, std::string& error)
     for (const SavedDisplay& saved : saved_displays) {
         Display* display = OpenDisplay(saved.width, saved.height, *FindVessel(saved.vessel), error, saved.number);
         if (display == nullptr) return false;
-        auto scenario = std::make_unique<ScenarioState>();
-        scenario->display = saved.number;
-        scenario->lines = saved.lines;
-        ScenarioState* raw = scenario.get();
-        scenarios_[raw] = std::move(scenario);
-        served.push_back(saved.number);
-        display->instance->LoadState(raw);
-        served.pop_back();
-        scenarios_.erase(raw);
+        LoadDisplayState(*display, saved.lines);
     }
     return true;
+}
+
+void Host::LoadDisplayState(Display& display, const std::vector<std::string>& lines)
+{
+    auto scenario = std::make_unique<ScenarioState>();
+    scenario->display = display.number;
+    scenario->lines = lines;
+    ScenarioState* raw = scenario.get();
+    scenarios_[raw] = std::move(scenario);
+    served.push_back(display.number);
+    display.instance->LoadState(raw);
+    served.pop_back();
+    scenarios_.erase(raw);
 }
 
 }  // namespace sim
