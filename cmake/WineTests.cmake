@@ -17,10 +17,18 @@ find_program(TARVIK_WINEPATH NAMES winepath)
 find_program(TARVIK_FILE_TOOL NAMES file)
 find_program(TARVIK_PE_OBJDUMP NAMES i686-w64-mingw32-objdump objdump)
 
+# The Windows images must be built from the same sources as this build's;
+# bringing them up to date first keeps a stale DLL from being compared.
+add_test(NAME windows.build
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR} -DBUILD=${_win_dir}
+          -P ${CMAKE_SOURCE_DIR}/windows/windows_build.cmake)
+set_tests_properties(windows.build PROPERTIES FIXTURES_SETUP windows_build TIMEOUT 900 RUN_SERIAL TRUE)
+
 if(TARVIK_FILE_TOOL AND TARVIK_PE_OBJDUMP)
   add_test(NAME windows.images
     COMMAND ${CMAKE_COMMAND} -DFILE_TOOL=${TARVIK_FILE_TOOL} -DOBJDUMP=${TARVIK_PE_OBJDUMP}
             -DDLL=${_win_dll} -DEXE=${_win_sim} -P ${CMAKE_SOURCE_DIR}/windows/pe_check.cmake)
+  set_tests_properties(windows.images PROPERTIES FIXTURES_REQUIRED windows_build)
 endif()
 
 if(NOT TARVIK_WINE OR NOT TARVIK_WINEBOOT OR NOT TARVIK_WINESERVER OR NOT TARVIK_WINEPATH)
@@ -59,10 +67,10 @@ foreach(_script ${_scripts})
     COMMAND ${CMAKE_COMMAND} -DWINE=${TARVIK_WINE} -DWINEPATH=${TARVIK_WINEPATH} -DWINDOWS_SIM=${_win_sim}
             -DLINUX_SIM=$<TARGET_FILE:tarvik-sim> -DSCRIPT=${_script}
             -DEXPECTED=${CMAKE_SOURCE_DIR}/tests/scripts/${_name}.out
-            -DWORK=${CMAKE_BINARY_DIR}/wine/${_name}
+            -DWORK=${CMAKE_BINARY_DIR}/wine/${_name} -DBUILD_DATE=${TARVIK_BUILD_DATE_DIGITS}
             -P ${CMAKE_SOURCE_DIR}/windows/wine_script.cmake)
   list(APPEND _wine_tests wine.script.${_name})
 endforeach()
 
-set_tests_properties(${_wine_tests} PROPERTIES FIXTURES_REQUIRED wine_prefix TIMEOUT 120
+set_tests_properties(${_wine_tests} PROPERTIES FIXTURES_REQUIRED "wine_prefix;windows_build" TIMEOUT 120
   ENVIRONMENT "${_wine_environment}" ENVIRONMENT_MODIFICATION "${_wine_unset}")

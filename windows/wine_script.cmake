@@ -2,7 +2,8 @@
 # Windows one, and wants both outputs and exit statuses identical, byte for
 # byte, and equal to the expected output.
 #   cmake -DWINE=wine -DWINEPATH=winepath -DWINDOWS_SIM=tarvik-sim.exe -DLINUX_SIM=tarvik-sim
-#         -DSCRIPT=NAME.tsim -DEXPECTED=NAME.out -DWORK=folder -P wine_script.cmake
+#         -DSCRIPT=NAME.tsim -DEXPECTED=NAME.out -DWORK=folder [-DBUILD_DATE=YYYYMMDD]
+#         -P wine_script.cmake
 cmake_minimum_required(VERSION 3.25)
 
 # Each run in a fresh folder of its own, so files a script writes cannot
@@ -77,6 +78,16 @@ if(NOT EXISTS "${EXPECTED}")
   message("no expected output ${EXPECTED}")
   set(_failed TRUE)
 else()
+  # As in tests/run_script.cmake: @BUILD_DATE@ stands for the build's date.
+  if(DEFINED BUILD_DATE)
+    file(READ "${EXPECTED}" _expected_text)
+    string(FIND "${_expected_text}" "@BUILD_DATE@" _at)
+    if(NOT _at EQUAL -1)
+      string(REPLACE "@BUILD_DATE@" "${BUILD_DATE}" _expected_text "${_expected_text}")
+      set(EXPECTED "${WORK}/expected.out")
+      file(WRITE "${EXPECTED}" "${_expected_text}")
+    endif()
+  endif()
   same_bytes("${EXPECTED}" "${WORK}/wine.out" _same)
 endif()
 if(EXISTS "${EXPECTED}" AND NOT _same)
