@@ -1,5 +1,5 @@
 # The Windows pieces: the plug-in's string table, its link against the
-# program's import library, and the helper that reads the strings back.
+# program's import library, and the test program that reads the strings back.
 # Included by both builds; only the cross build does anything here.
 if(WIN32)
   enable_language(RC)
