@@ -319,6 +319,9 @@ public:
     // ---- Scenarios (format in docs/hosting.md) ----
     bool SaveScenario(const std::string& file, std::string& error);
     bool LoadScenario(const std::string& file, std::string& error);
+    // One display's LoadState with these saved lines, as a load hands them
+    // over, without recreating the world (fault tests, fuzzing).
+    void LoadDisplayState(Display& display, const std::vector<std::string>& lines);
     // What the instance being saved writes, and what the one being loaded reads.
     void WriteScenarioLine(FILEHANDLE scenario, const std::string& line);
     bool ReadScenarioLine(FILEHANDLE scenario, char*& line);
