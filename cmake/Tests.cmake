@@ -20,6 +20,10 @@ foreach(_dir ${_test_dirs})
   endif()
 endforeach()
 
+# The module's build date as the welcome page writes it (YYYYMMDD); an
+# expected output holds @BUILD_DATE@ in its place.
+math(EXPR TARVIK_BUILD_DATE_DIGITS "${TARVIK_BUILD_YEAR} * 10000 + ${TARVIK_BUILD_MONTH} * 100 + ${TARVIK_BUILD_DAY}")
+
 # Acceptance scripts: each tests/scripts/NAME.tsim runs in tarvik-sim and its
 # output must equal NAME.out byte for byte.
 file(GLOB _scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scripts/*.tsim)
@@ -28,7 +32,7 @@ foreach(_script ${_scripts})
   add_test(NAME script.${_name}
     COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:tarvik-sim> -DSCRIPT=${_script}
             -DEXPECTED=${CMAKE_SOURCE_DIR}/tests/scripts/${_name}.out
-            -DACTUAL=${CMAKE_BINARY_DIR}/scripts/${_name}.out
+            -DACTUAL=${CMAKE_BINARY_DIR}/scripts/${_name}.out -DBUILD_DATE=${TARVIK_BUILD_DATE_DIGITS}
             -P ${CMAKE_SOURCE_DIR}/tests/run_script.cmake)
 endforeach()
 

@@ -17,7 +17,12 @@ namespace {
 const double Pi = 3.141592653589793;
 const double TwoPi = 6.283185307179586;
 const double RadiansPerDegree = 0.017453292519943295;
-const double DegreesPerRadian = 57.29577951308232;
+// The attitude limits, compared in the host's radians: an angle the host
+// gives as exactly 60 or 120 degrees (degrees x RadiansPerDegree) then sits
+// on its limit, where multiplying by 57.29577951308232 would land a hair
+// off it (120 degrees would come back as 119.99999999999999).
+const double SixtyDegrees = 60 * RadiansPerDegree;
+const double HundredTwentyDegrees = 120 * RadiansPerDegree;
 // Half the opening of the arrow head: 70 degrees off the shaft's angle.
 const double ArrowAngle = 1.2217304763960306;
 const double VerticalAxis[3] = {0, 1, 0};
@@ -274,12 +279,13 @@ void MFDTarvik::DrawLandingDisplay(int line_height, int text_left)
     PutText(ToPixel(AltGaugeBox.left), ToPixel(gauge_bottom - font_height), "0m ");
 
     // Attitude warnings: beyond these angles the horizontal vectors mislead.
-    const double bank = fabs(Vessel->GetBank()) * DegreesPerRadian;
-    const double pitch = fabs(Vessel->GetPitch()) * DegreesPerRadian;
+    // The bank is asked first; both are always asked.
+    const double bank = fabs(Vessel->GetBank());
+    const double pitch = fabs(Vessel->GetPitch());
     const char* warning = nullptr;
-    if (pitch > 60)
+    if (pitch > SixtyDegrees)
         warning = "Warning high pitch";
-    else if (bank > 60 && bank < 120)
+    else if (bank > SixtyDegrees && bank < HundredTwentyDegrees)
         warning = "Warning high bank";
     if (warning == nullptr) return;
     surface->SetTextColor(AttitudeWarningColour);

@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # Runs one acceptance script and compares its output with the expected one.
 #   cmake -DSIM=<tarvik-sim> -DSCRIPT=<x.tsim> -DEXPECTED=<x.out> -DACTUAL=<file> -P run_script.cmake
 # Optional: -DSIM_ARGS=<list> given to `run` before the script (e.g. --module).
@@ -39,6 +40,17 @@ if(NOT EXISTS "${EXPECTED}")
   message("${EXPECTED} is missing; the output is in ${ACTUAL}")
   set(_failed TRUE)
 else()
+  # Optional -DBUILD_DATE=YYYYMMDD: the module's build date, written
+  # @BUILD_DATE@ in an expected output so that it holds for any build.
+  if(DEFINED BUILD_DATE)
+    file(READ "${EXPECTED}" _expected_text)
+    string(FIND "${_expected_text}" "@BUILD_DATE@" _at)
+    if(NOT _at EQUAL -1)
+      string(REPLACE "@BUILD_DATE@" "${BUILD_DATE}" _expected_text "${_expected_text}")
+      set(EXPECTED "${ACTUAL}.expected")
+      file(WRITE "${EXPECTED}" "${_expected_text}")
+    endif()
+  endif()
   execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${EXPECTED}" "${ACTUAL}" RESULT_VARIABLE _differs)
   if(_differs)
     set(_failed TRUE)

@@ -127,12 +127,14 @@ TEST_F(Landing, ReadoutsOfAltitudeAndVerticalSpeedBesideTheirGauges)
     EXPECT_EQ(TextAt(surface, 4, 119), "-3.25m/s");
 }
 
+// The host's altitude is the centre of gravity's; the radar altitude is
+// that of the touchdown points below it.
 TEST_F(Landing, TheCentreOfGravityIsTakenOffTheAltitude)
 {
     VesselState state = Hovering(10);
     state.cog = 2.5;
     RecordingSurface surface = Draw(OpenWithTarget(state, 10, 20));
-    EXPECT_EQ(TextAt(surface, 508, 119), "7.50m");
+    EXPECT_EQ(TextAt(surface, 508, 119), "10.00m");
 }
 
 // ---- Bars ------------------------------------------------------------------
@@ -369,6 +371,9 @@ TEST_F(Landing, GridLabelsAndTheStateLeftOnTheSurface)
 
 // ---- Attitude warnings ---------------------------------------------------------
 
+// The host gives degrees x 0.017453292519943295; exactly 60 and 120 degrees
+// are on the limits, which are not part of the warning ranges.
+
 TEST_F(Landing, AttitudeWarnings)
 {
     const struct {
@@ -377,8 +382,10 @@ TEST_F(Landing, AttitudeWarnings)
     } cases[] = {
         {61, 0, "Warning high pitch"}, {61, 90, "Warning high pitch"}, {-61, 0, "Warning high pitch"},
         {10, 90, "Warning high bank"}, {0, -90, "Warning high bank"},  {0, 119, "Warning high bank"},
-        {60, 0, nullptr},              {0, 60, nullptr},               {0, 150, nullptr},
-        {0, -150, nullptr},            {0, 0, nullptr},
+        {60, 0, nullptr},              {0, 60, nullptr},               {0, 120, nullptr},
+        {0, -120, nullptr},            {0, 60.000001, "Warning high bank"}, {0, 119.999999, "Warning high bank"},
+        {60.000001, 0, "Warning high pitch"}, {0, 150, nullptr},       {0, -150, nullptr},
+        {0, 0, nullptr},
     };
     for (const auto& c : cases) {
         VesselState state = Hovering();

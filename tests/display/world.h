@@ -5,7 +5,7 @@
 
 #include "sim/sim.h"
 
-// Degrees, metres and m/s; the radar altitude is alt - cog.
+// Degrees, metres and m/s; alt is the radar altitude.
 using VesselState = sim::VesselState;
 
 // A fresh world: no live vessels, the Sun present, cockpit mode 1.
