@@ -15,6 +15,16 @@ int main(int argc, char** argv)
     CLI::App app{"tarvik-sim: a host for the Tarvik display mode"};
     app.require_subcommand(1);
     AddRunCommand(app);
-    CLI11_PARSE(app, argc, argv);
-    return 0;
+    int status = 0;
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        status = app.exit(e);  // a subcommand's own status comes this way too
+    }
+    // A module some subcommand left loaded is unloaded the way `stop` does,
+    // while the program's own data is still there for its exit to call into.
+    sim::Host& host = sim::Host::Get();
+    std::string error;
+    if (host.Started() && host.Stop(error) && host.Failed() && status == 0) status = 1;
+    return status;
 }
