@@ -44,6 +44,8 @@ Host::Host()
 
 Host::~Host()
 {
+    // The module can no longer hold a vessel at the process's end.
+    for (auto& vessel : vessels_) delete vessel->object;
     RemoveTemporaryFolder();
 }
 
@@ -76,7 +78,13 @@ void Host::Reset()
         Error("reset while the module is started");
         return;
     }
-    displays_.clear();
+    CloseAllDisplays();
+    mode_.reset();  // registered by a test without a start
+    scenarios_.clear();
+    files_.clear();
+    served.clear();
+    opening = nullptr;
+    constructing = nullptr;
     next_display_ = 1;
     current_display_ = 0;
     // Vessels stay in memory (the module may hold their VESSEL pointers);
