@@ -44,8 +44,12 @@ protected:
         lat = Instance(display)->TargetLat;
         double table_lon = 0, table_lat = 0;
         EXPECT_EQ(AccessVesselTarget(display->vessel->object, 0, &table_lon, &table_lat), 1);
-        if (!(isnan(lon) && isnan(table_lon))) EXPECT_EQ(table_lon, lon);
-        if (!(isnan(lat) && isnan(table_lat))) EXPECT_EQ(table_lat, lat);
+        if (!(isnan(lon) && isnan(table_lon))) {
+            EXPECT_EQ(table_lon, lon);
+        }
+        if (!(isnan(lat) && isnan(table_lat))) {
+            EXPECT_EQ(table_lat, lat);
+        }
     }
     std::string SavedLine()
     {
