@@ -44,6 +44,8 @@ void SurfaceRangeBearing(double lon1, double lat1, double lon2, double lat2, dou
     range = acos(cosine);
     bearing = atan2(sin(dlon) * cos(lat2), sin(lat2) * cos(lat1) - cos(lat2) * sin(lat1) * cos(dlon));
     if (bearing < 0) bearing += TwoPi;
+    // Just west of north the sum can round up to a whole turn: that is north.
+    if (bearing >= TwoPi) bearing = 0;
 }
 
 void RotateAboutAxis(double vector[3], const double axis[3], double angle)
