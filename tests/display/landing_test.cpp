@@ -151,6 +151,8 @@ const VerticalBarCase VerticalBarCases[] = {
     {-2.5, 500, "Amber", 603}, {-3.5, 200, "Red", 721},    {-2.5, -50, "Amber", 603},   {-10, 501, "Green", 1016},
     {-6, 0, "Red", 1016},      {0, 0, "Green", 306},       {1, 0, "Green", 288},        {6, 0, "Green", 200},
     {40, 0, "Green", 200},     {-0.001, 0, "Green", 308},
+    // A speed that is not a number draws the level bar; its readout shows it.
+    {NAN, 0, "Green", 306},
 };
 
 class VerticalSpeedBar : public Landing, public ::testing::WithParamInterface<VerticalBarCase> {};
