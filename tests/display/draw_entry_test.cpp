@@ -4,6 +4,7 @@
 #include <math.h>
 #include <stdio.h>
 
+#include <sstream>
 #include <string>
 
 #include "tests/display/display_fixture.h"
@@ -203,19 +204,36 @@ TEST_F(DisplayTest, TheWarningPageRows)
                });
 }
 
-// An instance made without a vessel must never reach a vessel query.
+// An instance made without a vessel must never reach a vessel query: the
+// host's call log shows every call the module makes.
 TEST_F(DisplayTest, AnInertInstanceDrawsOnlyVesselFreePages)
 {
+    std::ostringstream calls;
+    sim::Host& host = sim::Host::Get();
+    host.SetOutput(&calls);
+    host.log = true;
+    SetCockpitMode(3);
     MFDTarvik* display = Open(512, 1024, nullptr);
     display->TargetLon = 10;
     display->TargetLat = 20;
     RecordingSurface welcome = Draw(display);
+    display->MemoryPage = 1;
+    RecordingSurface memory = Draw(display);
+    MFDTarvik* low = Open(512, 256, nullptr);
+    low->TargetLon = 10;
+    low->TargetLat = 20;
+    RecordingSurface warning = Draw(low);
+    host.log = false;
+    host.SetOutput(nullptr);
+
     EXPECT_EQ(welcome.Texts()[0].text, "Tarvik");
     EXPECT_TRUE(welcome.HasText(WelcomeMarker));
     EXPECT_FALSE(welcome.HasText(LandingMarker));
-
-    display->MemoryPage = 1;
-    EXPECT_TRUE(Draw(display).HasText(MemoryMarker));
+    EXPECT_TRUE(memory.HasText(MemoryMarker));
+    EXPECT_TRUE(warning.HasText(WarningMarker));
+    EXPECT_EQ(calls.str().find("VESSEL::"), std::string::npos) << calls.str();
+    EXPECT_EQ(calls.str().find("error"), std::string::npos) << calls.str();
+    EXPECT_NE(calls.str().find("oapiCockpitMode"), std::string::npos) << calls.str();
 }
 
 TEST(ToPixel, TruncatesTowardZeroAndSaturatesWhatNoIntHolds)
