@@ -134,7 +134,7 @@ void MFDTarvik::DrawLandingDisplay(int line_height, int text_left)
     RotateAboutAxis(plan_velocity, VerticalAxis, heading);
     bool zero_speed = false;
     if (plan_velocity[0] == 0 && plan_velocity[2] == 0) {
-        // A tiny motion straight down the display gives the arrow a direction.
+        // A tiny motion straight up the display gives the arrow a direction.
         plan_velocity[2] = -0.01;
         zero_speed = true;
     }
