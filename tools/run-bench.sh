@@ -1,0 +1,14 @@
+# ./run bench [FLAGS]: builds the benchmarks in build/bench (Release) and
+# runs them; a short table at the end sums up what each page, entry and frame
+# costs. FLAGS go to the benchmark program after the defaults below, so they
+# can override them (e.g. --benchmark_filter=Draw).
+# Sourced by ./run, which has already checked the packages.
+
+bench_dir="$ROOT/build/bench"
+cmake -S "$ROOT" -B "$bench_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVIK_BENCH=ON >/dev/null
+cmake --build "$bench_dir" -j "$JOBS" --target tarvik-bench
+
+# Five repetitions in random order, so that a moment of load elsewhere on
+# the machine falls on all benchmarks alike; the table takes each median.
+"$bench_dir/bin/tarvik-bench" --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+  --benchmark_display_aggregates_only=true --benchmark_min_time=0.1 "$@"
