@@ -44,8 +44,6 @@ Host::Host()
 
 Host::~Host()
 {
-    // The module can no longer hold a vessel at the process's end.
-    for (auto& vessel : vessels_) delete vessel->object;
     RemoveTemporaryFolder();
 }
 
@@ -158,6 +156,15 @@ Vessel* Host::FindVessel(const std::string& name)
     return nullptr;
 }
 
+Vessel* Host::FindVesselObject(const std::string& name)
+{
+    if (Vessel* live = FindVessel(name)) return live;
+    for (auto it = vessels_.rbegin(); it != vessels_.rend(); ++it) {
+        if ((*it)->name == name) return it->get();
+    }
+    return nullptr;
+}
+
 Vessel* Host::MakeVessel(const std::string& name, std::string& error)
 {
     if (Vessel* vessel = FindVessel(name)) return vessel;
@@ -176,7 +183,9 @@ Vessel* Host::MakeVessel(const std::string& name, std::string& error)
     Vessel* raw = vessel.get();
     vessels_.push_back(std::move(vessel));
     objects_[raw] = raw;
-    raw->object = new VESSEL(static_cast<Object*>(raw));  // never freed: the module may keep it
+    // Never freed during the run: the module may keep the pointer.
+    made_vessel_objects_.push_back(std::make_unique<VESSEL>(static_cast<Object*>(raw)));
+    raw->object = made_vessel_objects_.back().get();
     vessel_objects_[raw->object] = raw;
     return raw;
 }

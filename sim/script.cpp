@@ -350,7 +350,8 @@ bool Command::Access()
     if (!get && !set) return Usage("access NAME get | access NAME set LON LAT");
     double lon = 0, lat = 0;
     if (set && (!Number(words[3], lon) || !Number(words[4], lat))) return false;
-    sim::Vessel* vessel = host.FindVessel(words[1]);
+    // A deleted vessel's object still exists, and so may its entry.
+    sim::Vessel* vessel = host.FindVesselObject(words[1]);
     if (vessel == nullptr) return Fail("no vessel " + words[1]);
     // As another add-on in the process reaches it: the mode's record.
     const RegisteredMode* mode = host.Mode();

@@ -232,6 +232,8 @@ public:
     DWORD char_size = 0x10;  // the trace surface's GetCharSize result
 
     Vessel* FindVessel(const std::string& name);  // a live vessel, or null
+    // The live vessel of that name, else the latest deleted one, else null.
+    Vessel* FindVesselObject(const std::string& name);
     // The live vessel of that name, made (at the origin of Earth, at rest)
     // when there is none; false with a reason for a name taken by a body.
     Vessel* MakeVessel(const std::string& name, std::string& error);
@@ -373,6 +375,7 @@ private:
     std::vector<std::unique_ptr<Vessel>> vessels_;  // live and deleted, never freed
     std::map<const void*, Object*> objects_;
     std::map<const VESSEL*, Vessel*> vessel_objects_;
+    std::vector<std::unique_ptr<VESSEL>> made_vessel_objects_;  // freed with the host only
 
     std::string config_folder_;
     std::string temporary_folder_;
