@@ -2,7 +2,7 @@
 # animation, plot). Needs the raster surface and libwebp's animation encoder.
 find_package(PkgConfig QUIET)
 if(PKG_CONFIG_FOUND)
-  pkg_check_modules(FLIGHT_DEPS IMPORTED_TARGET libwebpmux libwebp cairo)
+  pkg_check_modules(FLIGHT_DEPS IMPORTED_TARGET libwebpmux libwebp cairo libpng)
 endif()
 find_package(Threads REQUIRED)
 if(TARGET tarvik_raster AND FLIGHT_DEPS_FOUND)

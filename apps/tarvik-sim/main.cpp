@@ -15,6 +15,11 @@ int main(int argc, char** argv)
     CLI::App app{"tarvik-sim: a host for the Tarvik display mode"};
     app.require_subcommand(1);
     AddRunCommand(app);
+#ifdef TARVIK_HAVE_WINDOW
+    AddWindowCommand(app);
+#endif
+    AddDemoCommand(app);
+    AddPngCommand(app);
     int status = 0;
     try {
         app.parse(argc, argv);

@@ -117,16 +117,37 @@ Thrust Guide(const Observation& seen, double gravity, const GuidanceLimits& limi
     double want_up = 0, feed_forward = 0;
     if (seen.has_target) {
         const double altitude = std::max(0.0, seen.altitude);
+        // The descent speed and its slope against altitude, for the feed
+        // forward below: the least of the square-root profile, the braking
+        // curve onto the slow speed of the last caution_altitude metres,
+        // and the speed limit.
         const double root = std::sqrt(altitude);
-        const double profile_speed = limits.descent_gain * root;
-        const double profile = -Clamp(profile_speed, limits.touchdown_speed, limits.max_descent_speed);
+        double profile_speed = limits.descent_gain * root;
+        double profile_slope = root > 0 ? limits.descent_gain / (2 * root) : 0;
+        const double above_caution = altitude - limits.caution_altitude;
+        const double braking_speed =
+            limits.caution_speed + std::sqrt(2 * limits.descent_braking * std::max(0.0, above_caution));
+        if (braking_speed < profile_speed) {
+            profile_speed = braking_speed;
+            profile_slope = above_caution > 0 ? limits.descent_braking / (braking_speed - limits.caution_speed) : 0;
+        }
+        if (limits.max_descent_speed < profile_speed) {
+            profile_speed = limits.max_descent_speed;
+            profile_slope = 0;
+        }
+        const double profile = -std::max(profile_speed, limits.touchdown_speed);
         const double cone = limits.cone_slope * (seen.distance - limits.cone_radius);
-        const double to_cone = -limits.cone_gain * (altitude - cone);
-        want_up = std::min(limits.max_climb_speed, std::max(profile, to_cone));
-        // On the profile the wanted speed slows as the ground nears; feeding
-        // that deceleration forward keeps the vessel on it instead of behind.
-        if (want_up == profile && profile_speed > limits.touchdown_speed && profile_speed < limits.max_descent_speed)
-            feed_forward = -limits.descent_gain / (2 * root) * seen.up;
+        // Below the cone it holds its height rather than climb: a vessel far
+        // out cruises level until the cone comes down to it.
+        const double to_cone = std::min(0.0, -limits.cone_gain * (altitude - cone));
+        want_up = std::max(profile, to_cone);
+        // The wanted speed slows as the ground nears; feeding that
+        // deceleration forward keeps the vessel on it instead of behind.
+        if (want_up == profile) {
+            if (profile_speed > limits.touchdown_speed) feed_forward = -std::min(1.0, profile_slope) * seen.up;
+        } else if (to_cone < 0) {
+            feed_forward = -limits.cone_gain * seen.up;
+        }
     }
     thrust.up =
         Clamp(gravity + feed_forward + limits.vertical_gain * (want_up - seen.up), 0, limits.max_vertical_accel);

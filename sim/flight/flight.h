@@ -12,10 +12,12 @@
 
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/host_api.h"
+#include "sim/raster/raster.h"
 #include "sim/sim.h"
 
 namespace sim {
@@ -53,19 +55,24 @@ struct GuidanceLimits {
     double braking = 1.0;         // planned deceleration, below max_horizontal_accel
     double velocity_gain = 0.8;   // 1/s
     double max_horizontal_accel = 2.0;
-    // Vertical: descend at descent_gain * sqrt(altitude), between
-    // touchdown_speed and max_descent_speed, but stay above the cone
-    // altitude = cone_slope * (distance - cone_radius): a vessel far from
-    // the target holds (or climbs back to) its cone, so it reaches the
-    // ground only within cone_radius of the target.
-    double descent_gain = 0.6;  // m^0.5/s
+    // Vertical: descend at descent_gain * sqrt(altitude), at most
+    // max_descent_speed, braking (descent_braking) onto caution_speed for
+    // the last caution_altitude metres, and never slower than
+    // touchdown_speed; but slow down on reaching the cone altitude =
+    // cone_slope * (distance - cone_radius) and hold height below it: a
+    // vessel far from the target flies level until the cone comes down to
+    // it, so it reaches the ground only within cone_radius. The caution
+    // speed keeps the display's vertical-speed bar out of the red.
+    double descent_gain = 0.8;  // m^0.5/s
     double max_descent_speed = 15;
+    double caution_altitude = 200;
+    double caution_speed = 2.8;
+    double descent_braking = 0.5;
     double touchdown_speed = 0.3;
     double cone_slope = 0.5;
     double cone_radius = 0.8;  // m
-    double cone_gain = 0.5;    // 1/s: how fast the cone is rejoined
-    double max_climb_speed = 3;
-    double vertical_gain = 1.0;  // 1/s
+    double cone_gain = 0.5;    // 1/s: how fast the descent eases onto the cone
+    double vertical_gain = 2.0;  // 1/s
     double max_vertical_accel = 6.5;
 };
 
@@ -153,7 +160,7 @@ struct DemoOptions {
     double start_distance = 3000, start_bearing = 250, start_altitude = 600;
     double start_east = 12, start_up = -5, start_north = 28;  // m/s
     double interval = 0.5;  // simulated seconds between frames
-    double fps = 10;        // frames per second of the animation
+    double fps = 15;        // frames per second of the animation
     bool keep_frames = true;  // PNG frames in frames/
     int animation_quality = 70;  // WebP, 0 to 100
     double hold = 2.0;  // s the animation rests on the last frame
@@ -174,9 +181,13 @@ struct DemoSummary {
     int frames = 0;
     double interval = 0;
     int size = 0;
-    bool welcome_first = false;  // the first frame's draw showed the welcome page
+    bool target_typed = false;  // typed into the display, not memory slot 1
+    // The pages the frames showed, in order, each once per run of frames:
+    // "welcome", "memory", "landing", "warning" or "other".
+    std::vector<std::string> pages;
     bool on_target_last = false;  // the last frame's draw showed "ON TARGET"
-    std::vector<std::string> files;  // what the output folder holds, relative
+    std::vector<std::string> files;  // what the output folder holds, relative to it
+    std::vector<std::string> host_errors;  // faults the host saw during the demo
     double wall_seconds = 0;
 };
 
@@ -188,6 +199,32 @@ bool RunDemo(Host& host, const DemoOptions& options, DemoSummary& summary, std::
 std::string FormatSummary(const DemoSummary& summary);
 
 // ---- Pictures --------------------------------------------------------------------------
+
+// Writes a run of pictures as numbered PNG files (frames/frame-0000.png ...)
+// and as one animated WebP, on worker threads, so that the flight goes on
+// while earlier frames are encoded. Every picture must have the size of the
+// first one.
+class FrameRecorder {
+public:
+    // frame_folder empty: no PNG files. quality 0 to 100 (lossy WebP).
+    FrameRecorder(const std::string& frame_folder, const std::string& animation_path, int quality);
+    ~FrameRecorder();
+    FrameRecorder(const FrameRecorder&) = delete;
+    FrameRecorder& operator=(const FrameRecorder&) = delete;
+    // Copies the picture, shown from timestamp_ms in the animation; waits
+    // while too many frames are still being encoded.
+    void Add(const RasterSurface& picture, int timestamp_ms);
+    // Waits for the workers and writes the animation, whose last frame lasts
+    // until end_ms. False with a reason when a file could not be written.
+    bool Finish(int end_ms, std::string& error);
+    int Count() const;
+    // The file name of frame index (from 0), below the frame folder.
+    static std::string FrameName(int index);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 // One sample of the flight for the plot.
 struct FlightSample {

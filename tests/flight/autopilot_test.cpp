@@ -148,22 +148,25 @@ TEST_F(AutopilotTest, ReadsNoTargetOnceTheModuleIsStopped)
 TEST(GuidanceTest, HoldsOffTheGroundUntilOverTheTarget)
 {
     const sim::flight::GuidanceLimits limits;
+    const double gravity = 1.62;
     Observation seen;
     seen.has_target = true;
     seen.radius = MoonRadius;
     seen.altitude = 2;
-    seen.east_error = 100;
-    seen.distance = 100;
-    // Far from the target and low: it climbs back rather than land.
-    EXPECT_GT(sim::flight::Guide(seen, 1.62, limits).up, 1.62);
-    // Over the target at the same height: it descends.
-    seen.east_error = seen.distance = 0.1;
-    EXPECT_LT(sim::flight::Guide(seen, 1.62, limits).up, 1.62);
-    // Hovering a hand's breadth above the target: it goes down, it does
-    // not settle into a hover over the ground.
-    seen.altitude = 0.1;
+    seen.up = -1;
+    seen.east_error = seen.distance = 100;
+    // Far from the target and low: the descent is stopped (vertical speed
+    // 0 wanted), not carried on to the ground.
+    EXPECT_NEAR(sim::flight::Guide(seen, gravity, limits).up, gravity + limits.vertical_gain * 1, 1e-9);
+    // Level there, it stays level.
     seen.up = 0;
-    EXPECT_LT(sim::flight::Guide(seen, 1.62, limits).up, 1.62);
+    EXPECT_NEAR(sim::flight::Guide(seen, gravity, limits).up, gravity, 1e-9);
+    // Over the target, hovering at the same height or a hand's breadth
+    // above the ground: it goes down, it does not settle into a hover.
+    seen.east_error = seen.distance = 0.1;
+    EXPECT_LT(sim::flight::Guide(seen, gravity, limits).up, gravity);
+    seen.altitude = 0.1;
+    EXPECT_LT(sim::flight::Guide(seen, gravity, limits).up, gravity);
 }
 
 TEST(GuidanceTest, ThrustStaysWithinItsLimits)

@@ -1,0 +1,376 @@
+// The built-in landing demo: a vessel a few kilometres from memory position
+// 1 on the Moon, a Tarvik display on which the pilot's keys are pressed, the
+// autopilot flying it down, and the pictures of the flight.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <ostream>
+#include <sstream>
+
+#include "sim/flight/flight.h"
+
+namespace fs = std::filesystem;
+
+namespace sim {
+namespace flight {
+
+namespace {
+
+const char* const VesselName = "Lander";
+const char* const SettingsFile = "MFD\\TarvikMFD.cfg";
+const char* const AnimationFile = "landing.webp";
+const char* const PlotFile = "plot.png";
+const char* const SummaryFile = "summary.txt";
+const char* const FrameFolder = "frames";
+const char* const FirstTraceFile = "first-frame.trace";
+const char* const LastTraceFile = "last-frame.trace";
+// When the pilot's keys are pressed, simulated seconds after the start.
+const double FirstKeyTime = 1.0, SecondKeyTime = 2.0;
+// A demo whose target has not arrived by then stops instead of hovering.
+const double TargetDeadline = 10.0;
+const double CentreOfGravityElevation = 2.0;
+
+std::string Fixed(double value, int decimals)
+{
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(decimals) << value;
+    return text.str();
+}
+
+// Memory slot 1 as the module wrote it into the fresh configuration folder
+// at start: the value of POS1, "lon|lat".
+bool ReadMemorySlot1(Host& host, double& lon, double& lat, std::string& error)
+{
+    std::string path;
+    if (!host.ConfigPath(SettingsFile, path)) {
+        error = "no configuration folder";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string line, key, value;
+    while (std::getline(in, line)) {
+        if (!ReadItemLine(line, key, value) || key != "POS1") continue;
+        const size_t bar = value.find('|');
+        if (bar != std::string::npos && ParseNumber(value.substr(0, bar), lon) &&
+            ParseNumber(value.substr(bar + 1), lat))
+            return true;
+    }
+    error = "the module wrote no memory position 1 into " + path;
+    return false;
+}
+
+// The page a draw's trace shows, by a line only that page writes.
+std::string PageOf(const std::string& trace)
+{
+    if (trace.find("\"Warning MFD in Low resolution !\"") != std::string::npos) return "warning";
+    if (trace.find("\"Permanent storage for 4 positions\"") != std::string::npos) return "memory";
+    if (trace.find("\"Welcome to Tarvik MFD\"") != std::string::npos) return "welcome";
+    if (trace.find("\"Target: ") != std::string::npos) return "landing";
+    return "other";
+}
+
+// Typed target text: degrees with the hemisphere letters.
+std::string TargetEntry(double lon, double lat)
+{
+    return Fixed(std::fabs(lon), 7) + (lon < 0 ? "W " : "E ") + Fixed(std::fabs(lat), 7) + (lat < 0 ? "S" : "N");
+}
+
+// Progress while the frames render: a bar that redraws itself on a
+// terminal, a plain line now and then otherwise.
+class Progress {
+public:
+    Progress(std::ostream* out, bool bar) : out_(out), bar_(bar) {}
+    void Update(int frames, double time, double altitude, double distance, double start_altitude)
+    {
+        if (out_ == nullptr) return;
+        // Time left on the square-root descent goes as the root of the
+        // altitude, so this fraction moves at about an even pace.
+        const double left = start_altitude > 0 ? std::sqrt(std::max(0.0, altitude) / start_altitude) : 0;
+        fraction_ = std::max(fraction_, std::min(0.99, 1 - left));
+        const std::string state = "frame " + std::to_string(frames) + "  t " + Fixed(time, 1) + " s  alt " +
+                                  Fixed(altitude, 1) + " m  distance " + Fixed(distance, 1) + " m";
+        if (bar_) {
+            const int width = 30, filled = static_cast<int>(fraction_ * width);
+            *out_ << "\r[" << std::string(filled, '#') << std::string(width - filled, '.') << "] " << std::setw(3)
+                  << static_cast<int>(fraction_ * 100) << "%  " << state << "   " << std::flush;
+        } else if (frames == 1 || frames % 40 == 0) {
+            *out_ << state << "\n" << std::flush;
+        }
+    }
+    void Done(const std::string& line)
+    {
+        if (out_ == nullptr) return;
+        if (bar_) *out_ << "\r\033[K";
+        *out_ << line << "\n" << std::flush;
+    }
+
+private:
+    std::ostream* out_;
+    bool bar_;
+    double fraction_ = 0;
+};
+
+bool CheckOptions(const DemoOptions& options, std::string& error)
+{
+    auto finite = [](double value) { return std::isfinite(value); };
+    if (options.size < 64 || options.size > 4096) error = "the display size must be 64 to 4096 pixels";
+    else if (!(options.interval > 0) || !finite(options.interval)) error = "the frame interval must be positive";
+    else if (!(options.fps > 0) || options.fps > 1000) error = "the animation's frame rate must be 0 to 1000";
+    else if (options.animation_quality < 0 || options.animation_quality > 100) error = "the quality must be 0 to 100";
+    else if (!(options.flight.step > 0) || !finite(options.flight.step)) error = "the time step must be positive";
+    else if (options.target_given && !(std::fabs(options.target_lon) <= 180 && std::fabs(options.target_lat) <= 90))
+        error = "the target must be within 180 degrees of longitude and 90 of latitude";
+    else if (options.start_given && !(std::fabs(options.start_lon) <= 180 && std::fabs(options.start_lat) <= 90))
+        error = "the start must be within 180 degrees of longitude and 90 of latitude";
+    else if (!finite(options.start_altitude) || options.start_altitude <= 0 || options.start_altitude > 1e6)
+        error = "the start altitude must be above 0 and at most 1000 km";
+    else if (!finite(options.start_distance) || options.start_distance < 0 || !finite(options.start_bearing))
+        error = "the start distance must be 0 or more, the bearing a number";
+    else if (!finite(options.start_east) || !finite(options.start_up) || !finite(options.start_north))
+        error = "the start velocity must be numbers";
+    else if (!options.start_module) error = "no way to start the module";
+    else if (options.out_dir.empty()) error = "no output folder";
+    return error.empty();
+}
+
+}  // namespace
+
+bool RunDemo(Host& host, const DemoOptions& options, DemoSummary& summary, std::string& error)
+{
+    const auto wall_start = std::chrono::steady_clock::now();
+    summary = DemoSummary();
+    if (!CheckOptions(options, error)) return false;
+    if (host.Started() && !host.Stop(error)) return false;
+    host.Reset();
+    const Body* body = host.FindBody(options.body);
+    if (body == nullptr || options.body == "Sun") {
+        error = "no body " + options.body + " to land on (Earth, Moon or Mars)";
+        return false;
+    }
+
+    std::error_code fs_error;
+    const fs::path out(options.out_dir);
+    fs::create_directories(out / FrameFolder, fs_error);
+    if (fs_error) {
+        error = "cannot make " + (out / FrameFolder).string() + ": " + fs_error.message();
+        return false;
+    }
+    // Frames of an earlier, longer run would outlive this one's.
+    for (const auto& entry : fs::directory_iterator(out / FrameFolder, fs_error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("frame-", 0) == 0 && entry.path().extension() == ".png") fs::remove(entry.path(), fs_error);
+    }
+
+    // What the module prints through the host (resources, traces) stays out
+    // of the terminal; its faults are collected from it afterwards.
+    std::ostringstream host_log;
+    host.SetOutput(&host_log);
+    struct RestoreOutput {
+        Host& host;
+        ~RestoreOutput() { host.SetOutput(nullptr); }
+    } restore_output{host};
+
+    if (!options.start_module(host, error)) return false;
+    double target_lon = options.target_lon, target_lat = options.target_lat;
+    if (!options.target_given && !ReadMemorySlot1(host, target_lon, target_lat, error)) return false;
+    summary.body = options.body;
+    summary.target_typed = options.target_given;
+    summary.interval = options.interval;
+    summary.size = options.size;
+
+    VesselState state;
+    state.body = options.body;
+    if (options.start_given) {
+        state.lon = options.start_lon;
+        state.lat = options.start_lat;
+    } else {
+        SurfaceDestination(target_lon, target_lat, options.start_distance, options.start_bearing, body->radius,
+                           state.lon, state.lat);
+    }
+    state.alt = options.start_altitude;
+    state.cog = CentreOfGravityElevation;
+    state.ve = options.start_east;
+    state.vu = options.start_up;
+    state.vn = options.start_north;
+    state.heading = SurfaceBearing(state.lon, state.lat, target_lon, target_lat);  // nose toward the target
+    Vessel* vessel = host.MakeVessel(VesselName, error);
+    if (vessel == nullptr) return false;
+    vessel->state = state;
+    summary.start_lon = state.lon;
+    summary.start_lat = state.lat;
+    summary.start_altitude = state.alt;
+    summary.start_distance = SurfaceDistance(state.lon, state.lat, target_lon, target_lat, body->radius);
+
+    Display* display =
+        host.OpenDisplay(static_cast<DWORD>(options.size), static_cast<DWORD>(options.size), *vessel, error);
+    if (display == nullptr) return false;
+
+    FrameRecorder recorder(options.keep_frames ? (out / FrameFolder).string() : std::string(),
+                           (out / AnimationFile).string(), options.animation_quality);
+    DisplayRenderer renderer;
+    Progress progress(options.progress, options.progress_bar);
+    std::string first_trace, last_trace;
+    const double ms_per_second = 1000.0 / (options.fps * options.interval);  // animation ms per simulated s
+    int last_timestamp = -1;
+    double last_frame_time = -1;
+
+    auto trace_draw = [&]() {
+        std::ostringstream trace;
+        host.SetOutput(&trace);
+        TraceSurface surface(host.char_size);
+        host.Draw(*display, surface);
+        host.SetOutput(&host_log);
+        return trace.str();
+    };
+    auto take_frame = [&](double time, double altitude, double distance) {
+        RasterSurface& picture = renderer.RenderFramed(
+            options.size, options.size, [&](DrawSurface& surface) { host.Draw(*display, surface); },
+            [&](int button) { return display->instance->GetButtonLabel(button); });
+        const int timestamp = std::max(last_timestamp + 1, static_cast<int>(std::lround(time * ms_per_second)));
+        recorder.Add(picture, timestamp);
+        last_timestamp = timestamp;
+        last_frame_time = time;
+        last_trace = trace_draw();
+        if (first_trace.empty()) first_trace = last_trace;
+        const std::string page = PageOf(last_trace);
+        if (summary.pages.empty() || summary.pages.back() != page) summary.pages.push_back(page);
+        progress.Update(recorder.Count(), time, altitude, distance, options.start_altitude);
+    };
+
+    Autopilot autopilot(host, *vessel);
+    std::vector<FlightSample> samples;
+    auto sample = [&](double time) {
+        const Observation seen = autopilot.Observe();
+        FlightSample point;
+        point.time = time;
+        point.altitude = seen.altitude;
+        point.vertical_speed = seen.up;
+        point.distance = seen.has_target ? seen.distance
+                                         : SurfaceDistance(seen.lon, seen.lat, target_lon, target_lat, seen.radius);
+        samples.push_back(point);
+        return point;
+    };
+
+    const FlightSample first = sample(0);
+    take_frame(0, first.altitude, first.distance);
+    int next_frame = 1;
+    bool first_key = false, second_key = false;
+    const Touchdown touchdown = Fly(host, *vessel, autopilot, options.flight, [&](double time) {
+        const FlightSample point = sample(time);
+        // The pilot's keys: the memory page, then GET of slot 1 by its
+        // button; or the target box, then the typed target.
+        if (!first_key && time >= FirstKeyTime - 1e-9) {
+            first_key = true;
+            host.PressKey(*display, options.target_given ? OAPI_KEY_T : OAPI_KEY_M);
+        }
+        if (!second_key && time >= SecondKeyTime - 1e-9) {
+            second_key = true;
+            if (options.target_given) {
+                bool accepted = false;
+                if (!host.ConfirmInput(*display, TargetEntry(target_lon, target_lat), accepted) || !accepted)
+                    host.Error("the display refused the target " + TargetEntry(target_lon, target_lat));
+            } else {
+                host.PressButton(*display, 8, PANEL_MOUSE_LBDOWN);
+            }
+        }
+        if (time >= next_frame * options.interval - 1e-9) {
+            take_frame(time, point.altitude, point.distance);
+            ++next_frame;
+        }
+        double lon = 0, lat = 0;
+        return time < TargetDeadline || ReadTarget(vessel->object, lon, lat);
+    });
+    if (last_frame_time < touchdown.time - 1e-9) take_frame(touchdown.time, samples.back().altitude, samples.back().distance);
+    summary.touchdown = touchdown;
+    summary.frames = recorder.Count();
+    summary.on_target_last = last_trace.find("\"ON TARGET\"") != std::string::npos;
+    if (!ReadTarget(vessel->object, summary.target_lon, summary.target_lat)) {
+        summary.target_lon = target_lon;
+        summary.target_lat = target_lat;
+    }
+    progress.Done(std::string(touchdown.landed ? "landed" : "not landed") + " after " + Fixed(touchdown.time, 2) +
+                  " s, " + std::to_string(summary.frames) + " frames; writing the animation");
+
+    bool written = true;
+    std::string write_error;
+    const int end_timestamp = last_timestamp + static_cast<int>(std::lround(options.hold * 1000)) + 1;
+    if (!recorder.Finish(end_timestamp, write_error)) written = false;
+    std::string plot_error;
+    if (!WritePlot(samples, (out / PlotFile).string(), plot_error)) {
+        written = false;
+        if (write_error.empty()) write_error = plot_error;
+    }
+    for (const auto& trace : {std::make_pair(FirstTraceFile, &first_trace), std::make_pair(LastTraceFile, &last_trace)}) {
+        std::ofstream file(out / trace.first, std::ios::binary | std::ios::trunc);
+        file << *trace.second;
+        if (!file.flush()) {
+            written = false;
+            if (write_error.empty()) write_error = "cannot write " + (out / trace.first).string();
+        }
+    }
+
+    std::string stop_error;
+    if (!host.Stop(stop_error)) host.Error(stop_error);
+    std::istringstream log_lines(host_log.str());
+    std::string line;
+    while (std::getline(log_lines, line))
+        if (line.rfind("error: ", 0) == 0) summary.host_errors.push_back(line.substr(7));
+
+    if (options.keep_frames)
+        summary.files.push_back(std::string(FrameFolder) + "/" + FrameRecorder::FrameName(0) + " .. " +
+                                FrameRecorder::FrameName(summary.frames - 1));
+    summary.files.insert(summary.files.end(), {AnimationFile, PlotFile, FirstTraceFile, LastTraceFile, SummaryFile});
+    summary.wall_seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+    std::ofstream summary_file(out / SummaryFile, std::ios::binary | std::ios::trunc);
+    summary_file << FormatSummary(summary);
+    if (!summary_file.flush()) {
+        written = false;
+        if (write_error.empty()) write_error = "cannot write " + (out / SummaryFile).string();
+    }
+    if (!written) {
+        error = write_error;
+        return false;
+    }
+    return true;
+}
+
+std::string FormatSummary(const DemoSummary& summary)
+{
+    std::ostringstream text;
+    const Touchdown& touchdown = summary.touchdown;
+    text << "Tarvik landing demo on the " << summary.body << "\n";
+    text << "target: " << Fixed(summary.target_lon, 7) << " " << Fixed(summary.target_lat, 7)
+         << (summary.target_typed ? " (typed in)" : " (memory position 1)") << "\n";
+    text << "start: " << Fixed(summary.start_lon, 7) << " " << Fixed(summary.start_lat, 7) << ", "
+         << Fixed(summary.start_altitude, 1) << " m up, " << Fixed(summary.start_distance, 1)
+         << " m from the target\n";
+    text << "pages:";
+    for (size_t i = 0; i < summary.pages.size(); ++i) text << (i == 0 ? " " : ", ") << summary.pages[i];
+    text << "\n";
+    text << "landed: " << (touchdown.landed ? "yes" : "no") << "\n";
+    text << "flight time: " << Fixed(touchdown.time, 2) << " s\n";
+    if (touchdown.distance >= 0)
+        text << "touchdown distance: " << Fixed(touchdown.distance, 3) << " m\n";
+    else
+        text << "touchdown distance: no target\n";
+    text << "touchdown vertical speed: " << Fixed(std::fabs(touchdown.vertical_speed), 3) << " m/s\n";
+    text << "touchdown horizontal speed: " << Fixed(touchdown.horizontal_speed, 3) << " m/s\n";
+    text << "last frame: " << (summary.on_target_last ? "ON TARGET" : "not on target") << "\n";
+    text << "frames: " << summary.frames << ", every " << Fixed(summary.interval, 2) << " s simulated, display "
+         << summary.size << "x" << summary.size << "\n";
+    text << "files:";
+    for (size_t i = 0; i < summary.files.size(); ++i) text << (i == 0 ? " " : ", ") << summary.files[i];
+    text << "\n";
+    text << "host errors: " << summary.host_errors.size() << "\n";
+    for (const std::string& error : summary.host_errors) text << "  " << error << "\n";
+    return text.str();
+}
+
+}  // namespace flight
+}  // namespace sim
