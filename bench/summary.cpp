@@ -24,10 +24,13 @@ namespace {
 
 // The landing draw should cost at most this many times its floor.
 const double FloorRatioTarget = 1.5;
+// Timed seconds below which a ratio is not worth a verdict.
+const double ShortestJudgedRun = 0.05;
 
 struct Result {
     std::vector<double> ns;  // per iteration, one per repetition
     double median_ns = -1;   // the library's median, when it reports one
+    double timed_seconds = 0;  // of all repetitions together; -1 not known
     std::map<std::string, double> counters;
     bool failed = false;
     std::string error;
@@ -66,6 +69,17 @@ public:
     SummaryReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
     std::map<std::string, Result> results;
 
+protected:
+    // Repeated benchmarks show their aggregates only; the table still gets
+    // every repetition.
+    void PrintRunData(const Run& run) override
+    {
+        if (run.run_type == Run::RT_Iteration && run.repetitions > 1 && !run.error_occurred) return;
+        benchmark::ConsoleReporter::PrintRunData(run);
+    }
+
+public:
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         benchmark::ConsoleReporter::ReportRuns(runs);
@@ -80,10 +94,13 @@ public:
             // repetitions.
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (run.run_type != Run::RT_Iteration && !median) continue;
-            if (median)
+            if (median) {
                 result.median_ns = NanosecondsPerIteration(run);
-            else
+                if (result.ns.empty()) result.timed_seconds = -1;  // not known
+            } else {
                 result.ns.push_back(NanosecondsPerIteration(run));
+                result.timed_seconds += NanosecondsPerIteration(run) * static_cast<double>(run.iterations) * 1e-9;
+            }
             // Counts are alike in every repetition; the largest is kept so
             // that one repetition that allocated shows.
             for (const auto& counter : run.counters) {
@@ -131,21 +148,21 @@ public:
     bool Print()
     {
         std::printf("\nTarvik: what a draw costs (ns per draw, CPU time; counts per draw)\n");
-        std::printf("%-28s %9s %8s %7s %6s %8s %11s %8s\n", "page", "ns/draw", "x floor", "allocs", "host", "surface",
-                    "with sim", "host");
-        std::printf("%-28s %9s %8s %7s %6s %8s %11s %8s\n", "", "", "", "", "calls", "ops", "host ns", "allocs");
-        for (int i = 0; i < PageCount; ++i) PagesRow(static_cast<Page>(i));
-        if (floor_ns_ > 0) std::printf("%-28s %9s %8s\n", "floor: landing arithmetic", Number(floor_ns_).c_str(), "1");
-
-        std::printf("\n%-28s %9s %8s %7s %6s %8s %11s %8s\n", "entry or frame", "ns", "", "allocs", "host", "surface",
-                    "", "host");
-        std::printf("%-28s %9s %8s %7s %6s %8s %11s %8s\n", "", "", "", "", "calls", "ops", "", "allocs");
-        OtherRow("target entry", "Entry/target");
-        OtherRow("memory entry, file written", "Entry/memory/settings_written");
-        OtherRow("memory entry, file refused", "Entry/memory/settings_refused");
-        OtherRow("raster frame 512 (Cairo)", "RasterFrame/512");
-        OtherRow("raster frame 1024 (Cairo)", "RasterFrame/1024");
-
+        if (AnyStartingWith("Draw/") || floor_ns_ > 0) {
+            Header("page", "ns/draw", "x floor", "with sim");
+            for (int i = 0; i < PageCount; ++i) PagesRow(static_cast<Page>(i));
+            if (floor_ns_ > 0)
+                std::printf("%-28s %9s %8s\n", "floor: landing arithmetic", Number(floor_ns_).c_str(), "1");
+        }
+        if (AnyStartingWith("Entry/") || AnyStartingWith("RasterFrame/")) {
+            std::printf("\n");
+            Header("entry or frame", "ns", "", "");
+            OtherRow("target entry", "Entry/target");
+            OtherRow("memory entry, file written", "Entry/memory/settings_written");
+            OtherRow("memory entry, file refused", "Entry/memory/settings_refused");
+            OtherRow("raster frame 512 (Cairo)", "RasterFrame/512");
+            OtherRow("raster frame 1024 (Cairo)", "RasterFrame/1024");
+        }
         std::printf("\n");
         if (!AllocationsCounted()) std::printf("allocations are not counted in this build\n");
         if (!World::Get().OnTmpfs()) std::printf("note: the settings file was written to disk, not tmpfs\n");
@@ -154,12 +171,27 @@ public:
         for (const auto& entry : results_) {
             if (entry.second.failed) Fault(entry.first + " failed: " + entry.second.error);
         }
-        if (results_.empty()) Fault("no benchmark ran");
-        if (faults_ == 0 && AllocationsCounted()) std::printf("module allocations: 0 in every draw, entry and frame\n");
+        if (allocating_ == 0 && AllocationsCounted())
+            std::printf("module allocations: 0 in every draw, entry and frame\n");
         return faults_ == 0;
     }
 
 private:
+    bool AnyStartingWith(const std::string& prefix) const
+    {
+        for (const auto& entry : results_)
+            if (entry.first.compare(0, prefix.size(), prefix) == 0) return true;
+        return false;
+    }
+
+    static void Header(const char* what, const char* time, const char* ratio, const char* with_sim)
+    {
+        std::printf("%-28s %9s %8s %7s %6s %8s %11s %8s\n", what, time, ratio, "allocs", "host", "surface", with_sim,
+                    "host");
+        std::printf("%-28s %9s %8s %7s %6s %8s %11s %8s\n", "", "", "", "", "calls", "ops", *with_sim ? "host ns" : "",
+                    "allocs");
+    }
+
     const Result* Find(const std::string& name) const
     {
         auto found = results_.find(name);
@@ -174,8 +206,10 @@ private:
 
     void CheckAllocations(const std::string& label, const Result& result)
     {
-        if (AllocationsCounted() && result.Counter(ModuleAllocationsCounter) > 0)
+        if (AllocationsCounted() && result.Counter(ModuleAllocationsCounter) > 0) {
+            ++allocating_;
             Fault(label + ": the module allocated " + Count(result.Counter(ModuleAllocationsCounter)) + " per call");
+        }
     }
 
     void PagesRow(Page page)
@@ -222,13 +256,18 @@ private:
         const Result* alone = Find(std::string("Draw/") + PageName(page) + "/module_alone");
         if (alone == nullptr || !alone->Timed() || floor_ns_ <= 0) return;
         const double ratio = alone->Ns() / floor_ns_;
+        // A run of a few milliseconds (the smoke test's) measures little.
+        const Result* floor = Find("LandingFloor");
+        const bool too_short = (alone->timed_seconds >= 0 && alone->timed_seconds < ShortestJudgedRun) ||
+                               (floor->timed_seconds >= 0 && floor->timed_seconds < ShortestJudgedRun);
         std::printf("%s: %.2f times its floor (target at most %.1f): %s\n", PageName(page), ratio, FloorRatioTarget,
-                    ratio <= FloorRatioTarget ? "within" : "OVER");
+                    too_short ? "too short a run to tell" : ratio <= FloorRatioTarget ? "within" : "OVER");
     }
 
     const std::map<std::string, Result>& results_;
     double floor_ns_ = -1;
     int faults_ = 0;
+    int allocating_ = 0;  // benchmarks in which the module allocated
 };
 
 // The hooks must see what they are there to count, or every zero in the
@@ -279,9 +318,12 @@ int main(int argc, char** argv)
     bench::RegisterRasterBenchmarks();
 
     bench::SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const size_t matched = benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     bench::World::Get().Stop();
+    // Nothing ran: a filter that matches nothing fails (the library says
+    // so), a listing of the benchmarks does not.
+    if (reporter.results.empty()) return matched > 0 ? 0 : 1;
 
     bool good = bench::Summary(reporter.results).Print();
     if (sim::Host::Get().Failed()) {

@@ -11,4 +11,4 @@ cmake --build "$bench_dir" -j "$JOBS" --target tarvik-bench
 # Five repetitions in random order, so that a moment of load elsewhere on
 # the machine falls on all benchmarks alike; the table takes each median.
 "$bench_dir/bin/tarvik-bench" --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
-  --benchmark_display_aggregates_only=true --benchmark_min_time=0.1 "$@"
+  --benchmark_min_time=0.1 "$@"
