@@ -1,0 +1,711 @@
+// The cockpit: the pilot's input turned into host calls and thrust, the
+// world stepped at a fixed step, and the window's picture painted.
+#include <stdint.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "sim/window/window.h"
+
+namespace sim {
+namespace window {
+
+namespace {
+
+const double Pi = 3.14159265358979323846;
+
+// The first memory position's built-in place, where the demo lands.
+const double DemoTargetLon = -33.4375, DemoTargetLat = 41.1184069;
+const double DemoCentreOfGravity = 2.0;
+
+// 0x00BBGGRR.
+const DWORD BoxColour = 0x00402010;
+const DWORD BoxEdgeColour = 0x00C0C0C0;
+const DWORD FieldColour = 0x00000000;
+const DWORD FieldEdgeColour = 0x00808080;
+const DWORD StatusColour = 0x00181818;
+const DWORD TitleTextColour = 0x00FFFFFF;
+const DWORD FieldTextColour = 0x0000FFFF;
+const DWORD HintTextColour = 0x00A0A0A0;
+const DWORD RefusedTextColour = 0x004040FF;
+const DWORD StatusTextColour = 0x0080FF80;
+const DWORD AlertTextColour = 0x0000C0FF;
+
+// Windows-1252's bytes 0x80 to 0x9F, by the character each stands for (0 for
+// the five bytes that code page leaves undefined).
+const uint32_t Windows1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+double Round(double value)
+{
+    return std::round(value * 1000) / 1000 + 0.0;  // + 0.0: no negative zero
+}
+
+double LocalGravity(const Host& host, const Vessel& vessel)
+{
+    const Body* body = host.ReferenceBody(vessel);
+    if (body == nullptr) return 0;
+    const double r = body->radius + vessel.state.alt;
+    return r > 0 ? body->gravity * (body->radius / r) * (body->radius / r) : 0;
+}
+
+// Memory slot 1 as the settings file holds it (POS1 = lon|lat): a configuration
+// folder of the pilot's own may have moved it.
+void ReadMemorySlot1(Host& host, double& lon, double& lat)
+{
+    std::string path;
+    if (!host.ConfigPath("MFD\\TarvikMFD.cfg", path)) return;
+    std::ifstream in(path, std::ios::binary);
+    std::string line, key, value;
+    while (std::getline(in, line)) {
+        if (!ReadItemLine(line, key, value) || key != "POS1") continue;
+        const size_t bar = value.find('|');
+        double read_lon = 0, read_lat = 0;
+        if (bar != std::string::npos && ParseNumber(value.substr(0, bar), read_lon) &&
+            ParseNumber(value.substr(bar + 1), read_lat) && std::fabs(read_lon) <= 180 && std::fabs(read_lat) <= 90) {
+            lon = read_lon;
+            lat = read_lat;
+        }
+        return;
+    }
+}
+
+std::string Format(const char* format, double a, double b = 0, double c = 0, double d = 0)
+{
+    char text[256];
+    snprintf(text, sizeof text, format, a, b, c, d);
+    return text;
+}
+
+void PutText(RasterSurface& surface, int x, int y, const std::string& text)
+{
+    surface.Text(x, y, text.data(), static_cast<int>(text.size()));
+}
+
+}  // namespace
+
+// ---- Pieces without state -------------------------------------------------------
+
+DWORD HostKeyOf(SDL_Scancode scancode)
+{
+    // The host numbers the keys by their place on the keyboard, row by row.
+    static const SDL_Scancode top_row[] = {SDL_SCANCODE_Q, SDL_SCANCODE_W, SDL_SCANCODE_E, SDL_SCANCODE_R,
+                                           SDL_SCANCODE_T, SDL_SCANCODE_Y, SDL_SCANCODE_U, SDL_SCANCODE_I,
+                                           SDL_SCANCODE_O, SDL_SCANCODE_P};
+    static const SDL_Scancode middle_row[] = {SDL_SCANCODE_A, SDL_SCANCODE_S, SDL_SCANCODE_D,
+                                              SDL_SCANCODE_F, SDL_SCANCODE_G, SDL_SCANCODE_H,
+                                              SDL_SCANCODE_J, SDL_SCANCODE_K, SDL_SCANCODE_L};
+    static const SDL_Scancode bottom_row[] = {SDL_SCANCODE_Z, SDL_SCANCODE_X, SDL_SCANCODE_C, SDL_SCANCODE_V,
+                                              SDL_SCANCODE_B, SDL_SCANCODE_N, SDL_SCANCODE_M};
+    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_0)
+        return OAPI_KEY_1 + static_cast<DWORD>(scancode - SDL_SCANCODE_1);
+    for (DWORD i = 0; i < sizeof top_row / sizeof top_row[0]; ++i)
+        if (top_row[i] == scancode) return OAPI_KEY_Q + i;
+    for (DWORD i = 0; i < sizeof middle_row / sizeof middle_row[0]; ++i)
+        if (middle_row[i] == scancode) return OAPI_KEY_A + i;
+    for (DWORD i = 0; i < sizeof bottom_row / sizeof bottom_row[0]; ++i)
+        if (bottom_row[i] == scancode) return OAPI_KEY_Z + i;
+    return 0;
+}
+
+bool IsModeKey(SDL_Scancode scancode)
+{
+    return scancode == SDL_SCANCODE_T || scancode == SDL_SCANCODE_C || scancode == SDL_SCANCODE_M ||
+           scancode == SDL_SCANCODE_B || (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_8);
+}
+
+int ButtonAt(const FrameLayout& layout, int x, int y)
+{
+    for (int button = 0; button < 12; ++button) {
+        const int left = layout.ButtonX(button), top = layout.ButtonY(button);
+        if (x >= left && x < left + layout.button_width && y >= top && y < top + layout.button_height)
+            return button;
+    }
+    return -1;
+}
+
+std::string Utf8ToWindows1252(const std::string& utf8)
+{
+    std::string bytes;
+    size_t i = 0;
+    while (i < utf8.size()) {
+        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+        uint32_t code = 0;
+        size_t length = 0;
+        if (lead < 0x80) {
+            code = lead, length = 1;
+        } else if ((lead & 0xE0) == 0xC0) {
+            code = lead & 0x1F, length = 2;
+        } else if ((lead & 0xF0) == 0xE0) {
+            code = lead & 0x0F, length = 3;
+        } else if ((lead & 0xF8) == 0xF0) {
+            code = lead & 0x07, length = 4;
+        } else {
+            ++i;  // a stray continuation byte or no lead at all
+            continue;
+        }
+        bool whole = i + length <= utf8.size();
+        for (size_t k = 1; whole && k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(utf8[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                whole = false;
+                length = k;
+            } else {
+                code = code << 6 | (next & 0x3F);
+            }
+        }
+        if (!whole) {
+            i += std::max<size_t>(1, std::min(length, utf8.size() - i));
+            continue;
+        }
+        i += length;
+        if (code >= 0x20 && code < 0x7F) {
+            bytes += static_cast<char>(code);
+        } else if (code >= 0xA0 && code <= 0xFF) {
+            bytes += static_cast<char>(code);
+        } else {
+            for (int k = 0; k < 32; ++k)
+                if (Windows1252High[k] != 0 && Windows1252High[k] == code) bytes += static_cast<char>(0x80 + k);
+        }
+    }
+    return bytes;
+}
+
+std::vector<std::string> WrapText(const std::string& text, size_t width)
+{
+    std::vector<std::string> lines;
+    if (width == 0) width = 1;
+    std::string line;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && text[i] == ' ') ++i;
+        size_t end = text.find(' ', i);
+        if (end == std::string::npos) end = text.size();
+        std::string word = text.substr(i, end - i);
+        i = end;
+        if (word.empty()) break;
+        if (!line.empty() && line.size() + 1 + word.size() <= width) {
+            line += ' ' + word;
+            continue;
+        }
+        if (!line.empty()) lines.push_back(line);
+        line.clear();
+        while (word.size() > width) {  // a word wider than a line is cut
+            lines.push_back(word.substr(0, width));
+            word.erase(0, width);
+        }
+        line = word;
+    }
+    if (!line.empty() || lines.empty()) lines.push_back(line);
+    return lines;
+}
+
+VesselState DemoStart(Host& host)
+{
+    const flight::DemoOptions demo;
+    double target_lon = DemoTargetLon, target_lat = DemoTargetLat;
+    ReadMemorySlot1(host, target_lon, target_lat);
+    VesselState state;
+    state.body = demo.body;
+    const Body* body = host.FindBody(demo.body);
+    const double radius = body != nullptr ? body->radius : 1737400;
+    flight::SurfaceDestination(target_lon, target_lat, demo.start_distance, demo.start_bearing, radius, state.lon,
+                               state.lat);
+    state.alt = demo.start_altitude;
+    state.cog = DemoCentreOfGravity;
+    state.ve = demo.start_east;
+    state.vu = demo.start_up;
+    state.vn = demo.start_north;
+    state.heading = flight::SurfaceBearing(state.lon, state.lat, target_lon, target_lat);  // nose to the target
+    if (body != nullptr) {
+        const double r = body->radius + state.alt;
+        state.thrust_u = Round(body->gravity * (body->radius / r) * (body->radius / r));
+    }
+    return state;
+}
+
+std::string FreeFileName(const std::string& prefix, const std::string& extension)
+{
+    for (int number = 1;; ++number) {
+        const std::string name = prefix + "-" + std::to_string(number) + "." + extension;
+        std::error_code ignored;
+        if (!std::filesystem::exists(name, ignored)) return name;
+    }
+}
+
+// ---- The cockpit ----------------------------------------------------------------
+
+Cockpit::Cockpit(Host& host) : host_(host), step_(flight::FlightOptions().step)
+{
+    text_font_.face = small_font_.face = "Courier New";
+    box_pen_.style = field_pen_.style = 1;
+    box_pen_.width = field_pen_.width = 1;
+    box_pen_.colour = BoxEdgeColour;
+    field_pen_.colour = FieldEdgeColour;
+    no_pen_.style = 0;
+    box_brush_.colour = BoxColour;
+    field_brush_.colour = FieldColour;
+    status_brush_.colour = StatusColour;
+}
+
+Cockpit::~Cockpit() {}
+
+bool Cockpit::Begin(const std::string& scenario, int size, std::string& error)
+{
+    if (!host_.Started()) {
+        error = "the module is not started";
+        return false;
+    }
+    Display* display = nullptr;
+    if (scenario.empty()) {
+        Vessel* vessel = host_.MakeVessel(DemoVesselName, error);
+        if (vessel == nullptr) return false;
+        vessel->state = DemoStart(host_);
+        display = host_.OpenDisplay(size, size, *vessel, error);
+        if (display == nullptr) return false;
+    } else {
+        if (!host_.LoadScenario(scenario, error)) return false;
+        display = host_.CurrentDisplay();
+        if (display == nullptr) {
+            std::vector<Vessel*> vessels = host_.Vessels();
+            if (vessels.empty()) {
+                error = scenario + " holds no vessel";
+                return false;
+            }
+            display = host_.OpenDisplay(size, size, *vessels.front(), error);
+            if (display == nullptr) return false;
+        }
+    }
+    if (display->width < 1 || display->height < 1 || display->width > 4096 || display->height > 4096) {
+        error = "display " + std::to_string(display->number) + " is too large or empty to show";
+        return false;
+    }
+    display_number_ = display->number;
+    host_.SelectDisplay(display_number_);
+    return true;
+}
+
+Display* Cockpit::Screen()
+{
+    return display_number_ != 0 ? host_.FindDisplay(display_number_) : nullptr;
+}
+
+Vessel* Cockpit::Pilot()
+{
+    Display* display = Screen();
+    return display != nullptr ? display->vessel : nullptr;
+}
+
+FrameLayout Cockpit::Frame()
+{
+    Display* display = Screen();
+    if (display == nullptr) return LayoutFrame(1, 1);
+    return LayoutFrame(static_cast<int>(display->width), static_cast<int>(display->height));
+}
+
+bool Cockpit::TakeSaveRequest()
+{
+    const bool requested = save_request_;
+    save_request_ = false;
+    return requested;
+}
+
+bool Cockpit::TakeScreenshotRequest()
+{
+    const bool requested = screenshot_request_;
+    screenshot_request_ = false;
+    return requested;
+}
+
+// ---- Input ---------------------------------------------------------------------------
+
+void Cockpit::HandleEvent(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_QUIT:
+        quit_ = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+        break;
+    case SDL_KEYDOWN:
+        KeyDown(event.key);
+        break;
+    case SDL_TEXTINPUT: {
+        FollowBox();
+        Display* display = Screen();
+        if (display == nullptr || !display->box.open || key_opened_box_) break;
+        box_text_ += Utf8ToWindows1252(event.text.text);
+        refused_ = false;
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        Mouse(event.button, event.type == SDL_MOUSEBUTTONDOWN);
+        break;
+    default:
+        break;
+    }
+}
+
+// The window's view of the box follows the host's: a new opening starts with
+// no text, a closed box keeps none.
+void Cockpit::FollowBox()
+{
+    Display* display = Screen();
+    if (display == nullptr || !display->box.open) {
+        box_serial_ = 0;
+        box_text_.clear();
+        refused_ = false;
+    } else if (display->box.serial != box_serial_) {
+        box_serial_ = display->box.serial;
+        box_text_.clear();
+        refused_ = false;
+    }
+}
+
+void Cockpit::KeyDown(const SDL_KeyboardEvent& key)
+{
+    FollowBox();
+    Display* display = Screen();
+    if (display == nullptr) return;
+    const SDL_Scancode scancode = key.keysym.scancode;
+    const Uint16 modifiers = key.keysym.mod;
+    key_opened_box_ = false;
+    if (scancode == SDL_SCANCODE_F5 || (scancode == SDL_SCANCODE_S && (modifiers & KMOD_CTRL))) {
+        save_request_ = true;
+        return;
+    }
+    if (scancode == SDL_SCANCODE_F12) {
+        screenshot_request_ = true;
+        return;
+    }
+    if (display->box.open) {
+        BoxKey(key);
+        return;
+    }
+    if (scancode == SDL_SCANCODE_ESCAPE) {
+        quit_ = true;
+        return;
+    }
+    const DWORD host_key = HostKeyOf(scancode);
+    const bool to_mode = host_key != 0 && (modifiers & (KMOD_CTRL | KMOD_ALT)) == 0 &&
+                         ((modifiers & KMOD_SHIFT) != 0 || IsModeKey(scancode));
+    if (to_mode) {
+        if (key.repeat == 0) PressKey(host_key);
+    } else {
+        FlightKey(scancode);
+    }
+    display = Screen();
+    if (display != nullptr && display->box.open) {
+        key_opened_box_ = true;
+        FollowBox();
+    }
+}
+
+void Cockpit::BoxKey(const SDL_KeyboardEvent& key)
+{
+    Display* display = Screen();
+    switch (key.keysym.scancode) {
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: {
+        if (key.repeat != 0) break;
+        bool accepted = false;
+        host_.ConfirmInput(*display, box_text_, accepted);
+        FollowBox();
+        display = Screen();
+        if (!accepted && display != nullptr && display->box.open) refused_ = true;
+        break;
+    }
+    case SDL_SCANCODE_ESCAPE:
+        host_.CancelInput(*display);
+        FollowBox();
+        break;
+    case SDL_SCANCODE_BACKSPACE:
+        if (!box_text_.empty()) box_text_.pop_back();
+        refused_ = false;
+        break;
+    case SDL_SCANCODE_V:
+        if ((key.keysym.mod & KMOD_CTRL) != 0 && SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_HasClipboardText()) {
+            char* pasted = SDL_GetClipboardText();
+            if (pasted != nullptr) {
+                std::string text = pasted;
+                SDL_free(pasted);
+                text = text.substr(0, text.find_first_of("\r\n"));
+                box_text_ += Utf8ToWindows1252(text);
+                refused_ = false;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Cockpit::PressKey(DWORD key)
+{
+    Display* display = Screen();
+    if (display != nullptr) host_.PressKey(*display, key);
+    FollowBox();
+}
+
+bool Cockpit::FlightKey(SDL_Scancode scancode)
+{
+    Vessel* vessel = Pilot();
+    if (vessel == nullptr) return false;
+    switch (scancode) {
+    case SDL_SCANCODE_W:
+    case SDL_SCANCODE_UP:
+        AddThrust(0, 0, ThrustStep);
+        return true;
+    case SDL_SCANCODE_S:
+    case SDL_SCANCODE_DOWN:
+        AddThrust(0, 0, -ThrustStep);
+        return true;
+    case SDL_SCANCODE_I:
+    case SDL_SCANCODE_KP_8:
+        AddThrust(ThrustStep, 0, 0);
+        return true;
+    case SDL_SCANCODE_K:
+    case SDL_SCANCODE_KP_2:
+        AddThrust(-ThrustStep, 0, 0);
+        return true;
+    case SDL_SCANCODE_J:
+    case SDL_SCANCODE_KP_4:
+        AddThrust(0, -ThrustStep, 0);
+        return true;
+    case SDL_SCANCODE_L:
+    case SDL_SCANCODE_KP_6:
+        AddThrust(0, ThrustStep, 0);
+        return true;
+    case SDL_SCANCODE_X:
+    case SDL_SCANCODE_KP_5:
+        SetAutopilot(false);
+        Host::SetThrust(*vessel, 0, vessel->state.thrust_u, 0);
+        return true;
+    case SDL_SCANCODE_H:
+        SetAutopilot(false);
+        Host::SetThrust(*vessel, vessel->state.thrust_e, Round(LocalGravity(host_, *vessel)), vessel->state.thrust_n);
+        return true;
+    case SDL_SCANCODE_A:
+        SetAutopilot(!autopilot_);
+        return true;
+    case SDL_SCANCODE_P:
+    case SDL_SCANCODE_SPACE:
+        paused_ = !paused_;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Forward and right are the vessel's own directions on the level plane.
+void Cockpit::AddThrust(double forward, double right, double up)
+{
+    Vessel* vessel = Pilot();
+    if (vessel == nullptr) return;
+    SetAutopilot(false);
+    const VesselState& s = vessel->state;
+    const double heading = s.heading * Pi / 180;
+    double east = s.thrust_e + forward * std::sin(heading) + right * std::cos(heading);
+    double north = s.thrust_n + forward * std::cos(heading) - right * std::sin(heading);
+    const double horizontal = std::hypot(east, north);
+    if (horizontal > HorizontalThrustLimit) {
+        east *= HorizontalThrustLimit / horizontal;
+        north *= HorizontalThrustLimit / horizontal;
+    }
+    const double vertical = std::max(0.0, std::min<double>(VerticalThrustLimit, s.thrust_u + up));
+    Host::SetThrust(*vessel, Round(east), Round(vertical), Round(north));
+}
+
+void Cockpit::SetAutopilot(bool on)
+{
+    Vessel* vessel = Pilot();
+    if (on && vessel != nullptr) {
+        if (!autopilot_) autopilot_.reset(new flight::Autopilot(host_, *vessel));
+    } else {
+        autopilot_.reset();
+    }
+}
+
+void Cockpit::Mouse(const SDL_MouseButtonEvent& button, bool down)
+{
+    FollowBox();
+    Display* display = Screen();
+    if (display == nullptr) return;
+    int event = 0;
+    if (button.button == SDL_BUTTON_LEFT) event = down ? PANEL_MOUSE_LBDOWN : PANEL_MOUSE_LBUP;
+    if (button.button == SDL_BUTTON_RIGHT) event = down ? PANEL_MOUSE_RBDOWN : PANEL_MOUSE_RBUP;
+    if (event == 0) return;
+    // A release goes to the button that was pressed, wherever the pointer is
+    // now, as a held panel button keeps the mouse.
+    int target = ButtonAt(Frame(), button.x, button.y);
+    if (down) {
+        pressed_button_ = target;
+    } else {
+        target = pressed_button_;
+        pressed_button_ = -1;
+    }
+    if (target < 0) return;
+    key_opened_box_ = false;
+    host_.PressButton(*display, target, event);
+    FollowBox();
+}
+
+// ---- Time -------------------------------------------------------------------------------
+
+void Cockpit::Advance(double seconds)
+{
+    if (paused_ || !(seconds > 0)) return;
+    // A long stall (a window being dragged) does not become a jump.
+    pending_ += std::min(seconds, 0.25);
+    while (pending_ + 1e-9 >= step_) {
+        pending_ -= step_;
+        if (autopilot_) autopilot_->Update();
+        host_.Step(step_);
+        time_ += step_;
+    }
+}
+
+// ---- Output -------------------------------------------------------------------------------
+
+std::string Cockpit::StatusLine()
+{
+    Vessel* vessel = Pilot();
+    if (vessel == nullptr) return "no vessel";
+    const VesselState& s = vessel->state;
+    std::string line = Format("Alt %.1f m   VS %.2f m/s   HS %.2f m/s   t %.1f s", s.alt, s.vu,
+                              std::hypot(s.ve, s.vn), time_);
+    if (autopilot_) line += "   AUTOPILOT";
+    if (paused_) line += "   PAUSED";
+    return line;
+}
+
+std::string Cockpit::ThrustLine()
+{
+    Vessel* vessel = Pilot();
+    if (vessel == nullptr) return "";
+    const VesselState& s = vessel->state;
+    const double heading = s.heading * Pi / 180;
+    const double forward = s.thrust_e * std::sin(heading) + s.thrust_n * std::cos(heading);
+    const double right = s.thrust_e * std::cos(heading) - s.thrust_n * std::sin(heading);
+    // 0xB2: the superscript two of the module's 8-bit text.
+    return Format("Thrust up %.2f  fwd %.2f  right %.2f m/s\xB2   gravity %.2f", s.thrust_u, Round(forward),
+                  Round(right), LocalGravity(host_, *vessel));
+}
+
+void Cockpit::PrintTrace()
+{
+    Display* display = Screen();
+    if (display == nullptr) return;
+    host_.Print("draw " + std::to_string(display->number));
+    TraceSurface surface(host_.char_size);
+    const bool result = host_.Draw(*display, surface);
+    host_.Print(std::string("end ") + (result ? "1" : "0"));
+}
+
+bool Cockpit::SaveScenario(const std::string& file, std::string& error)
+{
+    return host_.SaveScenario(file, error);
+}
+
+RasterSurface& Cockpit::Render()
+{
+    Display* display = Screen();
+    FrameLayout frame = Frame();
+    const int text_height = std::max(11, frame.screen_width * 16 / 512);
+    const int small_height = std::max(9, text_height * 13 / 16);
+    const int status_height = 2 * text_height + 2 * small_height + text_height;
+    const int width = frame.width, height = frame.height + status_height;
+    if (!picture_ || picture_->Width() != width || picture_->Height() != height)
+        picture_.reset(new RasterSurface(width, height));
+    picture_->Clear();
+    if (display != nullptr && display->instance != nullptr) {
+        RasterSurface& framed = renderer_.RenderFramed(
+            frame.screen_width, frame.screen_height, [&](DrawSurface& surface) { host_.Draw(*display, surface); },
+            [&](int button) { return display->instance->GetButtonLabel(button); });
+        picture_->DrawImage(framed, 0, 0);
+    }
+    text_font_.height = text_height;
+    small_font_.height = small_height;
+    DrawStatus(*picture_, frame);
+    FollowBox();
+    if (display != nullptr && display->box.open) DrawBox(*picture_, frame);
+    return *picture_;
+}
+
+void Cockpit::DrawStatus(RasterSurface& picture, const FrameLayout& frame)
+{
+    picture.SetPen(&no_pen_);
+    picture.SetBrush(&status_brush_);
+    picture.Rectangle(0, frame.height, picture.Width(), picture.Height());
+    picture.SetTextAlign(DrawSurface::LEFT, DrawSurface::TOP);
+    const int left = frame.screen_x / 4;
+    int y = frame.height + text_font_.height / 2;
+    picture.SetFont(&text_font_);
+    picture.SetTextColor(autopilot_ || paused_ ? AlertTextColour : StatusTextColour);
+    PutText(picture, left, y, StatusLine());
+    y += text_font_.height;
+    picture.SetTextColor(StatusTextColour);
+    PutText(picture, left, y, ThrustLine());
+    y += text_font_.height + text_font_.height / 4;
+    picture.SetFont(&small_font_);
+    picture.SetTextColor(HintTextColour);
+    PutText(picture, left, y, "W/S thrust up, down  I/K fwd, back  J/L left, right  X no side thrust  H hover");
+    y += small_font_.height;
+    PutText(picture, left, y, "A autopilot  P pause  F5 save  F12 picture  Esc quit  Display: T C M B 1-8");
+}
+
+void Cockpit::DrawBox(RasterSurface& picture, const FrameLayout& frame)
+{
+    Display* display = Screen();
+    const int pad = std::max(4, text_font_.height / 2);
+    const int left = frame.screen_x + frame.screen_width / 16;
+    const int right = frame.screen_x + frame.screen_width - frame.screen_width / 16;
+    picture.SetFont(&text_font_);
+    const int char_width = std::max(1, static_cast<int>(picture.GetCharSize() >> 16));
+    const int line = text_font_.height;
+    const size_t columns = static_cast<size_t>(std::max(4, (right - left - 4 * pad) / char_width));
+    const std::vector<std::string> title = WrapText(display->box.title, columns);
+    const int height = pad + static_cast<int>(title.size()) * line + pad + (line + pad) + pad + small_font_.height + pad;
+    const int top = frame.screen_y + std::max(0, (frame.screen_height - height) / 2);
+
+    picture.SetPen(&box_pen_);
+    picture.SetBrush(&box_brush_);
+    picture.Rectangle(left, top, right, top + height);
+    picture.SetTextAlign(DrawSurface::LEFT, DrawSurface::TOP);
+    picture.SetTextColor(TitleTextColour);
+    int y = top + pad;
+    for (const std::string& text : title) {
+        PutText(picture, left + 2 * pad, y, text);
+        y += line;
+    }
+    y += pad;
+    picture.SetPen(&field_pen_);
+    picture.SetBrush(&field_brush_);
+    picture.Rectangle(left + pad, y, right - pad, y + line + pad);
+    // The end of a long entry stays in view, with the caret after it.
+    const size_t shown = columns > 1 ? columns - 1 : 1;
+    std::string text = box_text_.size() > shown ? box_text_.substr(box_text_.size() - shown) : box_text_;
+    text += '_';
+    picture.SetTextColor(FieldTextColour);
+    PutText(picture, left + 2 * pad, y + pad / 2, text);
+    y += line + pad + pad;
+    picture.SetFont(&small_font_);
+    if (refused_) {
+        picture.SetTextColor(RefusedTextColour);
+        PutText(picture, left + 2 * pad, y, "Not taken: mend the entry, or Esc");
+    } else {
+        picture.SetTextColor(HintTextColour);
+        PutText(picture, left + 2 * pad, y, "Enter: confirm   Esc: cancel   Backspace: delete");
+    }
+}
+
+}  // namespace window
+}  // namespace sim

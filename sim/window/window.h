@@ -1,0 +1,178 @@
+// The interactive window: a pilot flies a landing with the display.
+//
+// The window shows one display in its frame (the raster surface's framed
+// picture), with the twelve buttons clickable, the host's input box drawn
+// over the screen when the mode opens one, and two lines of flight status
+// and keys below the frame. The world and physics are the host's, started as
+// the landing demo starts (a vessel near the first memory position, on the
+// Moon), or from a saved scenario.
+//
+// Cockpit holds everything but the SDL window itself: it takes SDL events,
+// steps the world at a fixed step, and paints the window's picture on a
+// raster surface. RunWindow puts that picture on the screen.
+//
+// Keys (while no input box is open):
+//   T, C, M, B, 1 to 8      the mode's keys (Host::PressKey)
+//   Shift + letter or digit  that key to the mode, as the host's display keys
+//   W / Up, S / Down         vertical thrust up, down
+//   I, K, J, L (keypad 8, 2, 4, 6)  horizontal thrust forward, back, left, right
+//   X (keypad 5)             no horizontal thrust
+//   H                        hover: vertical thrust equal to gravity
+//   A                        autopilot on or off (any thrust key turns it off)
+//   P, Space                 pause
+//   F5, Ctrl+S               save a scenario (its name goes to standard output)
+//   F12                      save a screenshot
+//   Esc                      quit
+// While the box is open, typed text goes into it: Backspace deletes, Enter
+// confirms (Host::ConfirmInput), Esc cancels, Ctrl+V pastes.
+#ifndef TARVIK_SIM_WINDOW_WINDOW_H
+#define TARVIK_SIM_WINDOW_WINDOW_H
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "host/host_api.h"
+#include "sim/flight/flight.h"
+#include "sim/raster/raster.h"
+#include "sim/sim.h"
+
+namespace sim {
+namespace window {
+
+// ---- Pieces without state -------------------------------------------------------
+
+// The host's key code of a key on the keyboard (letters and the digits of
+// the main rows), 0 for a key it has none for.
+DWORD HostKeyOf(SDL_Scancode scancode);
+// True for the keys that reach the mode without Shift: T, C, M, B, 1 to 8.
+bool IsModeKey(SDL_Scancode scancode);
+// The button (0 to 11) under a point of the framed picture, -1 for none.
+int ButtonAt(const FrameLayout& layout, int x, int y);
+// Typed UTF-8 as the module's 8-bit text (Windows-1252); a character that
+// code page has no byte for is dropped.
+std::string Utf8ToWindows1252(const std::string& utf8);
+// The title split into lines of at most width characters, at blanks where
+// it can be.
+std::vector<std::string> WrapText(const std::string& text, size_t width);
+
+// Where the demo starts: on the Moon, 3 km from memory position 1 (as the
+// settings file holds it; built in, "Brighton/Moon") at bearing 250, 600 m
+// up, nose toward it, moving and sinking as the demo does; the thrust holds
+// the vertical speed (hover). For the vessel "Lander".
+VesselState DemoStart(Host& host);
+const char* const DemoVesselName = "Lander";
+
+// ---- The cockpit -------------------------------------------------------------------
+
+class Cockpit {
+public:
+    enum { HorizontalThrustLimit = 5, VerticalThrustLimit = 12 };  // m/s^2
+    static constexpr double ThrustStep = 0.1;                        // m/s^2 a key press
+
+    explicit Cockpit(Host& host);
+    ~Cockpit();
+    Cockpit(const Cockpit&) = delete;
+    Cockpit& operator=(const Cockpit&) = delete;
+
+    // With the module started: the demo's world with a display of side size
+    // open on its vessel, or the world of a scenario file (the display shown
+    // is the current one after the load; a scenario without displays gets
+    // one on its first vessel). False with a reason.
+    bool Begin(const std::string& scenario, int size, std::string& error);
+
+    // One event of the window: keys, typed text, mouse buttons, quit.
+    void HandleEvent(const SDL_Event& event);
+    // Real seconds have passed: the world moves on in fixed steps (none while
+    // paused). Steps left over wait for the next call.
+    void Advance(double seconds);
+    // The window's picture: the framed display, the box when open, the status.
+    RasterSurface& Render();
+    // The same draw on the trace surface, printed (draw N ... end 1).
+    void PrintTrace();
+    // Writes the world to a file; false with a reason.
+    bool SaveScenario(const std::string& file, std::string& error);
+
+    Display* Screen();  // the display shown, null before Begin
+    Vessel* Pilot();    // its vessel
+    FrameLayout Frame();
+    double Time() const { return time_; }
+    double Step() const { return step_; }
+    bool Paused() const { return paused_; }
+    void SetPaused(bool paused) { paused_ = paused; }
+    bool Autopilot() const { return autopilot_ != nullptr; }
+    bool QuitRequested() const { return quit_; }
+    const std::string& BoxText() const { return box_text_; }
+    bool EntryRefused() const { return refused_; }
+    // Requests the keys made, for the window to carry out.
+    bool TakeSaveRequest();
+    bool TakeScreenshotRequest();
+
+    std::string StatusLine();
+    std::string ThrustLine();
+
+private:
+    void KeyDown(const SDL_KeyboardEvent& key);
+    void BoxKey(const SDL_KeyboardEvent& key);
+    bool FlightKey(SDL_Scancode scancode);
+    void Mouse(const SDL_MouseButtonEvent& button, bool down);
+    void PressKey(DWORD key);
+    void FollowBox();
+    void AddThrust(double forward, double right, double up);
+    void SetAutopilot(bool on);
+    void DrawBox(RasterSurface& picture, const FrameLayout& frame);
+    void DrawStatus(RasterSurface& picture, const FrameLayout& frame);
+
+    Host& host_;
+    int display_number_ = 0;
+    double step_;
+    double time_ = 0, pending_ = 0;
+    bool paused_ = false, quit_ = false;
+    bool save_request_ = false, screenshot_request_ = false;
+    std::unique_ptr<flight::Autopilot> autopilot_;
+
+    // The box as the window shows it: which opening, the text typed so far,
+    // and whether the last Enter was refused.
+    int box_serial_ = 0;
+    std::string box_text_;
+    bool refused_ = false;
+    // The last key pressed opened the box: its own typed character is not
+    // part of the entry.
+    bool key_opened_box_ = false;
+    int pressed_button_ = -1;
+
+    DisplayRenderer renderer_;
+    std::unique_ptr<RasterSurface> picture_;
+    oapi::Font text_font_, small_font_;
+    oapi::Pen box_pen_, field_pen_, no_pen_;
+    oapi::Brush box_brush_, field_brush_, status_brush_;
+};
+
+// ---- The window ----------------------------------------------------------------------
+
+struct WindowOptions {
+    std::string scenario;  // empty: the demo's start
+    int size = 512;        // display side, pixels
+    double scale = 1;      // window pixels per picture pixel
+    std::string module;    // the plug-in; empty: the one beside the program
+    std::string config;    // configuration folder; empty: a fresh one
+    // After frames frames the window writes the screenshot (when a file is
+    // given) and closes; each frame then moves the world on by exactly
+    // 1/60 s, so that the picture is the same on every run. 0: until closed.
+    int frames = 0;
+    std::string screenshot;  // F12, SIGUSR1 and the end of --frames write here
+    bool paused = false;
+};
+
+// Opens the window and flies until it closes; the exit status (0, or 1 with
+// error set when the window or the world could not be made).
+int RunWindow(Host& host, const WindowOptions& options, std::string& error);
+
+// The first name PREFIX-N.EXTENSION (N from 1) that no file has yet.
+std::string FreeFileName(const std::string& prefix, const std::string& extension);
+
+}  // namespace window
+}  // namespace sim
+
+#endif
