@@ -37,3 +37,4 @@ foreach(_script ${_scripts})
 endforeach()
 
 include(cmake/WineTests.cmake OPTIONAL)
+include(cmake/Docs.cmake OPTIONAL)

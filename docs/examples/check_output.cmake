@@ -1,0 +1,23 @@
+cmake_minimum_required(VERSION 3.25)
+# Runs the add-on example with the plug-in and compares what it prints with
+# the expected lines.
+#   cmake -DPROGRAM=<addon-example> -DMODULE=<TarvikMFD.so> -DEXPECTED=<file> -DACTUAL=<file> -P check_output.cmake
+foreach(_var PROGRAM MODULE EXPECTED ACTUAL)
+  if(NOT DEFINED ${_var})
+    message(FATAL_ERROR "check_output.cmake needs -D${_var}=...")
+  endif()
+endforeach()
+get_filename_component(_actual_dir "${ACTUAL}" DIRECTORY)
+file(MAKE_DIRECTORY "${_actual_dir}")
+execute_process(COMMAND "${PROGRAM}" "${MODULE}" OUTPUT_FILE "${ACTUAL}" ERROR_VARIABLE _errors RESULT_VARIABLE _exit)
+if(NOT _exit STREQUAL "0")
+  message(FATAL_ERROR "${PROGRAM}: exit status ${_exit}\n${_errors}")
+endif()
+execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${EXPECTED}" "${ACTUAL}" RESULT_VARIABLE _differs)
+if(_differs)
+  find_program(_diff diff)
+  if(_diff)
+    execute_process(COMMAND "${_diff}" -u "${EXPECTED}" "${ACTUAL}" OUTPUT_VARIABLE _shown)
+  endif()
+  message(FATAL_ERROR "the example's output differs from ${EXPECTED}:\n${_shown}")
+endif()
