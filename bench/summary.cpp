@@ -36,13 +36,13 @@ struct Result {
     std::string error;
 
     bool Timed() const { return median_ns >= 0 || !ns.empty(); }
-    // The median of the repetitions.
+    // The fastest repetition: load elsewhere on the machine only ever adds
+    // time, so the fastest is the nearest to the code's own cost. Only the
+    // library's median when the repetitions were not shown.
     double Ns() const
     {
-        if (median_ns >= 0) return median_ns;
-        std::vector<double> sorted = ns;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted.empty() ? 0 : sorted[sorted.size() / 2];
+        if (!ns.empty()) return *std::min_element(ns.begin(), ns.end());
+        return median_ns >= 0 ? median_ns : 0;
     }
     double Counter(const char* name) const
     {
@@ -147,7 +147,7 @@ public:
     // Prints the table; false when a fault (not a time) was found.
     bool Print()
     {
-        std::printf("\nTarvik: what a draw costs (ns per draw, CPU time; counts per draw)\n");
+        std::printf("\nTarvik: what a draw costs (ns: CPU time per call, fastest repetition; counts per call)\n");
         if (AnyStartingWith("Draw/") || floor_ns_ > 0) {
             Header("page", "ns/draw", "x floor", "with sim");
             for (int i = 0; i < PageCount; ++i) PagesRow(static_cast<Page>(i));

@@ -8,7 +8,8 @@ bench_dir="$ROOT/build/bench"
 cmake -S "$ROOT" -B "$bench_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVIK_BENCH=ON >/dev/null
 cmake --build "$bench_dir" -j "$JOBS" --target tarvik-bench
 
-# Five repetitions in random order, so that a moment of load elsewhere on
-# the machine falls on all benchmarks alike; the table takes each median.
-"$bench_dir/bin/tarvik-bench" --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
-  --benchmark_min_time=0.1 "$@"
+# Ten short repetitions in random order, so that a moment of load elsewhere
+# on the machine falls on all benchmarks alike; the table takes the fastest
+# repetition of each.
+"$bench_dir/bin/tarvik-bench" --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true \
+  --benchmark_min_time=0.05 "$@"
