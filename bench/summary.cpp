@@ -173,7 +173,8 @@ public:
         }
         if (allocating_ == 0 && AllocationsCounted())
             std::printf("module allocations: 0 in every draw, entry and frame\n");
-        return faults_ == 0;
+        for (const std::string& fault : faults_) std::printf("FAULT: %s\n", fault.c_str());
+        return faults_.empty();
     }
 
 private:
@@ -198,11 +199,8 @@ private:
         return found == results_.end() ? nullptr : &found->second;
     }
 
-    void Fault(const std::string& what)
-    {
-        ++faults_;
-        std::printf("FAULT: %s\n", what.c_str());
-    }
+    // Kept for the end, so the table stays whole.
+    void Fault(const std::string& what) { faults_.push_back(what); }
 
     void CheckAllocations(const std::string& label, const Result& result)
     {
@@ -266,7 +264,7 @@ private:
 
     const std::map<std::string, Result>& results_;
     double floor_ns_ = -1;
-    int faults_ = 0;
+    std::vector<std::string> faults_;
     int allocating_ = 0;  // benchmarks in which the module allocated
 };
 
