@@ -77,8 +77,9 @@ void MFDTarvik::ComputeLayout()
         const int side = ToPixel(w * fractions[i]);
         const int left = (ToPixel(w) - side) / 2;
         const int top = (p - side) / 2 + t;
-        *rings[i] = {static_cast<double>(left), static_cast<double>(top), static_cast<double>(left + side),
-                     static_cast<double>(top + side)};
+        // Summed as doubles: both may be at ToPixel's bound.
+        *rings[i] = {static_cast<double>(left), static_cast<double>(top), static_cast<double>(left) + side,
+                     static_cast<double>(top) + side};
     }
     const double axis_x = p / 2 + t / 2;
     const double axis_y = p / 2 + t;
