@@ -2,12 +2,12 @@
 # allocations and host calls each makes. The program `tarvik-bench` (in
 # build/<dir>/bin) replaces the allocation functions and wraps every host
 # function the module calls, so it is not built with the sanitizers (which
-# replace the same functions), nor for coverage (which counts what the tests
-# reach), nor where Google Benchmark is missing.
+# replace the same functions; the fuzz build has them too), nor for coverage
+# (which counts what the tests reach), nor where Google Benchmark is missing.
 if(NOT TARVIK_BENCH)
   return()
 endif()
-if(TARVIK_SANITIZE)
+if(TARVIK_SANITIZE OR TARVIK_FUZZ)
   message(STATUS "Benchmarks not built: their allocation hooks and the sanitizers' would collide")
   return()
 endif()
