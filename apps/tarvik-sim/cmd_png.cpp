@@ -86,6 +86,10 @@ void AddPngCommand(CLI::App& app)
         }
         if (host.Started()) sim::RunCommand(host, "stop");
         host.SetOutput(nullptr);
+        // Quiet keeps the script's output, not its failures, off the terminal.
+        std::istringstream lines(discarded.str());
+        while (std::getline(lines, line))
+            if (line.rfind("error: ", 0) == 0) std::cerr << "tarvik-sim png: " << line << "\n";
         if (status == 0 && host.Failed()) status = 1;
         if (status != 0) ExitWith(status);
 #else

@@ -263,13 +263,15 @@ bool RunDemo(Host& host, const DemoOptions& options, DemoSummary& summary, std::
     const Touchdown touchdown = Fly(host, *vessel, autopilot, options.flight, [&](double time) {
         const FlightSample point = sample(time);
         // The pilot's keys: the memory page, then GET of slot 1 by its
-        // button; or the target box, then the typed target.
+        // button; or the target box, then the typed target. Each press gets
+        // a frame of its own, whatever the interval.
+        bool pressed = false;
         if (!first_key && time >= FirstKeyTime - 1e-9) {
-            first_key = true;
+            first_key = pressed = true;
             host.PressKey(*display, options.target_given ? OAPI_KEY_T : OAPI_KEY_M);
         }
         if (!second_key && time >= SecondKeyTime - 1e-9) {
-            second_key = true;
+            second_key = pressed = true;
             if (options.target_given) {
                 bool accepted = false;
                 if (!host.ConfirmInput(*display, TargetEntry(target_lon, target_lat), accepted) || !accepted)
@@ -278,10 +280,8 @@ bool RunDemo(Host& host, const DemoOptions& options, DemoSummary& summary, std::
                 host.PressButton(*display, 8, PANEL_MOUSE_LBDOWN);
             }
         }
-        if (time >= next_frame * options.interval - 1e-9) {
-            take_frame(time, point.altitude, point.distance);
-            ++next_frame;
-        }
+        if (pressed || time >= next_frame * options.interval - 1e-9) take_frame(time, point.altitude, point.distance);
+        while (time >= next_frame * options.interval - 1e-9) ++next_frame;
         double lon = 0, lat = 0;
         return time < TargetDeadline || ReadTarget(vessel->object, lon, lat);
     });
@@ -362,8 +362,8 @@ std::string FormatSummary(const DemoSummary& summary)
     text << "touchdown vertical speed: " << Fixed(std::fabs(touchdown.vertical_speed), 3) << " m/s\n";
     text << "touchdown horizontal speed: " << Fixed(touchdown.horizontal_speed, 3) << " m/s\n";
     text << "last frame: " << (summary.on_target_last ? "ON TARGET" : "not on target") << "\n";
-    text << "frames: " << summary.frames << ", every " << Fixed(summary.interval, 2) << " s simulated, display "
-         << summary.size << "x" << summary.size << "\n";
+    text << "frames: " << summary.frames << ", every " << Fixed(summary.interval, 2)
+         << " s simulated and at each key, display " << summary.size << "x" << summary.size << "\n";
     text << "files:";
     for (size_t i = 0; i < summary.files.size(); ++i) text << (i == 0 ? " " : ", ") << summary.files[i];
     text << "\n";

@@ -1,0 +1,178 @@
+// The landing demo's output folder: every file there and sound, the pages
+// the pilot's keys lead through, and a last frame that shows "ON TARGET".
+#include <cairo.h>
+#include <stdio.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/flight/flight_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+// The number after "key: " in the summary, or NaN.
+double SummaryNumber(const std::string& summary, const std::string& key)
+{
+    const size_t at = summary.find("\n" + key + ": ");
+    if (at == std::string::npos) return NAN;
+    return atof(summary.c_str() + at + key.size() + 3);
+}
+
+// Frames of a WebP animation: its ANMF chunks, walked from the RIFF header.
+int AnimationFrames(const std::string& webp)
+{
+    if (webp.size() < 12 || webp.compare(0, 4, "RIFF") != 0 || webp.compare(8, 4, "WEBP") != 0) return -1;
+    int frames = 0;
+    size_t at = 12;
+    while (at + 8 <= webp.size()) {
+        const unsigned char* size = reinterpret_cast<const unsigned char*>(webp.data() + at + 4);
+        const size_t length = size[0] | size[1] << 8 | size[2] << 16 | static_cast<size_t>(size[3]) << 24;
+        if (webp.compare(at, 4, "ANMF") == 0) ++frames;
+        at += 8 + length + (length & 1);
+    }
+    return at == webp.size() ? frames : -1;
+}
+
+class DemoTest : public FlightTest {
+protected:
+    void SetUp() override
+    {
+        FlightTest::SetUp();
+        out_ = fs::path(TARVIK_BINARY_DIR) / "tests-output" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(out_);
+        options_.out_dir = out_.string();
+        options_.size = 160;
+        options_.interval = 4;
+        options_.animation_quality = 20;
+        options_.start_module = [](sim::Host& host, std::string& error) {
+            int result = 0;
+            return host.StartLinked(InitModule, ExitModule, result, error);
+        };
+    }
+    bool Run()
+    {
+        error_.clear();
+        return sim::flight::RunDemo(host_, options_, summary_, error_);
+    }
+
+    fs::path out_;
+    sim::flight::DemoOptions options_;
+    sim::flight::DemoSummary summary_;
+    std::string error_;
+};
+
+TEST_F(DemoTest, LandsOnMemoryPositionOneAndWritesEveryFile)
+{
+    // A frame left by an earlier, longer run must not stay among these.
+    fs::create_directories(out_ / "frames");
+    std::ofstream(out_ / "frames" / "frame-9999.png") << "old";
+
+    ASSERT_TRUE(Run()) << error_;
+    EXPECT_TRUE(summary_.host_errors.empty()) << summary_.host_errors.front();
+    EXPECT_EQ(summary_.pages, (std::vector<std::string>{"welcome", "memory", "landing"}));
+    EXPECT_DOUBLE_EQ(summary_.target_lon, -33.4375);
+    EXPECT_DOUBLE_EQ(summary_.target_lat, 41.1184069);
+    EXPECT_NEAR(summary_.start_distance, 3000, 0.01);
+
+    const std::string summary = ReadFile(out_ / "summary.txt");
+    EXPECT_EQ(summary, sim::flight::FormatSummary(summary_));
+    EXPECT_LT(SummaryNumber(summary, "touchdown distance"), 1.5) << summary;
+    EXPECT_LT(SummaryNumber(summary, "touchdown vertical speed"), 0.5) << summary;
+    EXPECT_LT(SummaryNumber(summary, "touchdown horizontal speed"), 0.5) << summary;
+    EXPECT_GT(SummaryNumber(summary, "flight time"), 30) << summary;
+    EXPECT_NE(summary.find("\nlast frame: ON TARGET\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("\nlanded: yes\n"), std::string::npos) << summary;
+
+    // The traces: the welcome page first, "ON TARGET" drawn last.
+    EXPECT_NE(ReadFile(out_ / "first-frame.trace").find("\"Welcome to Tarvik MFD\""), std::string::npos);
+    EXPECT_NE(ReadFile(out_ / "last-frame.trace").find("\"ON TARGET\""), std::string::npos);
+
+    // One PNG per frame, each the framed display, and nothing older.
+    const int frames = summary_.frames;
+    EXPECT_GE(frames, static_cast<int>(summary_.touchdown.time / options_.interval));
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(out_ / "frames")) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, frames);
+    const sim::FrameLayout layout = sim::LayoutFrame(options_.size, options_.size);
+    for (int index : {0, frames - 1}) {
+        const std::string path = (out_ / "frames" / sim::flight::FrameRecorder::FrameName(index)).string();
+        cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
+        ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS) << path;
+        EXPECT_EQ(cairo_image_surface_get_width(picture), layout.width);
+        EXPECT_EQ(cairo_image_surface_get_height(picture), layout.height);
+        cairo_surface_destroy(picture);
+    }
+
+    EXPECT_EQ(AnimationFrames(ReadFile(out_ / "landing.webp")), frames);
+    cairo_surface_t* plot = cairo_image_surface_create_from_png((out_ / "plot.png").string().c_str());
+    EXPECT_EQ(cairo_surface_status(plot), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(plot);
+}
+
+TEST_F(DemoTest, LandsOnATypedTargetFromAGivenStart)
+{
+    options_.target_given = true;
+    options_.target_lon = 23.4731;
+    options_.target_lat = 0.6875;
+    options_.start_given = true;
+    options_.start_lon = 23.47;
+    options_.start_lat = 0.70;
+    options_.start_altitude = 250;
+    options_.keep_frames = false;
+    options_.body = "Mars";
+    ASSERT_TRUE(Run()) << error_;
+    EXPECT_TRUE(summary_.host_errors.empty());
+    EXPECT_EQ(summary_.pages, (std::vector<std::string>{"welcome", "landing"}));
+    EXPECT_NEAR(summary_.target_lon, 23.4731, 1e-9);
+    EXPECT_NEAR(summary_.target_lat, 0.6875, 1e-9);
+    EXPECT_TRUE(summary_.touchdown.landed);
+    EXPECT_LT(summary_.touchdown.distance, 1.5);
+    EXPECT_TRUE(summary_.on_target_last);
+    EXPECT_FALSE(fs::exists(out_ / "frames" / sim::flight::FrameRecorder::FrameName(0)));
+    EXPECT_GT(AnimationFrames(ReadFile(out_ / "landing.webp")), 2);
+}
+
+TEST_F(DemoTest, RefusesWhatItCannotFly)
+{
+    struct Case {
+        const char* what;
+        std::function<void(sim::flight::DemoOptions&)> change;
+    };
+    const Case cases[] = {
+        {"a display too small to lay out", [](sim::flight::DemoOptions& o) { o.size = 10; }},
+        {"no frame interval", [](sim::flight::DemoOptions& o) { o.interval = 0; }},
+        {"the Sun", [](sim::flight::DemoOptions& o) { o.body = "Sun"; }},
+        {"no body", [](sim::flight::DemoOptions& o) { o.body = "Pluto"; }},
+        {"a target off the globe", [](sim::flight::DemoOptions& o) {
+             o.target_given = true;
+             o.target_lat = 91;
+         }},
+        {"a start under the ground", [](sim::flight::DemoOptions& o) { o.start_altitude = -5; }},
+    };
+    const sim::flight::DemoOptions good = options_;
+    for (const Case& c : cases) {
+        options_ = good;
+        c.change(options_);
+        EXPECT_FALSE(Run()) << c.what;
+        EXPECT_FALSE(error_.empty()) << c.what;
+        EXPECT_FALSE(host_.Started()) << c.what;
+    }
+}
+
+}  // namespace
