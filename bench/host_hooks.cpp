@@ -234,7 +234,7 @@ extern "C" double __wrap__ZNK6VESSEL8GetPitchEv(const VESSEL* vessel)
 
 PASS_THROUGH(void, _Z7InitLibPv, (HINSTANCE module), (module))
 PASS_THROUGH(int, _Z8Date2IntPKc, (const char* date), (date))
-PASS_THROUGH(int, _Z19oapiRegisterMFDModeR13MFDMODESPECEX, (MFDMODESPECEX & spec), (spec))
+PASS_THROUGH(int, _Z19oapiRegisterMFDModeR13MFDMODESPECEX, (MFDMODESPECEX & record), (record))
 PASS_THROUGH(bool, _Z21oapiUnregisterMFDModei, (int mode), (mode))
 PASS_THROUGH(OBJHANDLE, _Z19oapiGetObjectByNamePKc, (const char* name), (name))
 PASS_THROUGH(OBJHANDLE, _ZNK6VESSEL9GetHandleEv, (const VESSEL* vessel), (vessel))
