@@ -340,7 +340,11 @@ void Cockpit::HandleEvent(const SDL_Event& event)
     case SDL_TEXTINPUT: {
         FollowBox();
         Display* display = Screen();
-        if (display == nullptr || !display->box.open || key_opened_box_) break;
+        if (display == nullptr || !display->box.open) break;
+        if (key_opened_box_) {  // the character of the key that opened the box
+            key_opened_box_ = false;
+            break;
+        }
         box_text_ += Utf8ToWindows1252(event.text.text);
         refused_ = false;
         break;
