@@ -4,6 +4,7 @@
 #include <math.h>
 #include <stdio.h>
 
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -51,6 +52,8 @@ const PageCase PageCases[] = {
     {"a target that is not a number is still a target", 0, 1024, 1, 0, NAN, NAN, LandingMarker, 0},
     {"the landing display in a low window, no warning", 0, 256, 1, 0, -33.4375, 41.1184069, LandingMarker, 0},
 };
+
+void PrintTo(const PageCase& c, std::ostream* out) { *out << c.what; }
 
 class PageChoice : public DisplayTest, public ::testing::WithParamInterface<PageCase> {};
 

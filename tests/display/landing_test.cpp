@@ -3,6 +3,7 @@
 // speed zero line at y 307), for vessels in known states.
 #include <math.h>
 
+#include <ostream>
 #include <string>
 
 #include "geometry/geometry.h"
@@ -155,6 +156,8 @@ const VerticalBarCase VerticalBarCases[] = {
     {NAN, 0, "Green", 306},
 };
 
+void PrintTo(const VerticalBarCase& c, std::ostream* out) { *out << c.speed << " m/s at " << c.altitude << " m"; }
+
 class VerticalSpeedBar : public Landing, public ::testing::WithParamInterface<VerticalBarCase> {};
 
 TEST_P(VerticalSpeedBar, ColourAndLength)
@@ -206,6 +209,8 @@ const NearTargetCase NearTargetCases[] = {
     {1, 0.7, 13, false},       {1.4, 0.4, 13, true}, {1.4, 0.6, 13, false}, {1.5000001, 0, 13, false},
     {0.5, 0.49, 13, true},
 };
+
+void PrintTo(const NearTargetCase& c, std::ostream* out) { *out << c.distance << " m at " << c.speed << " m/s"; }
 
 class NearTarget : public Landing, public ::testing::WithParamInterface<NearTargetCase> {};
 
@@ -430,6 +435,8 @@ const ErrorCase ErrorCases[] = {
     {"the Sun as reference", "Sun", true, false, "Deep Space", "Instrument deactivated", 0x00FF00, 256, 144, 1},
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.what; }
+
 class ErrorLines : public Landing, public ::testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(ErrorLines, EndTheDrawAndLeaveTheTargetAlone)
@@ -556,6 +563,8 @@ const OddValueCase OddValueCases[] = {
          s.alt = s.cog = s.ve = s.vu = s.vn = s.heading = s.pitch = s.bank = s.lon = s.lat = NAN;
      }},
 };
+
+void PrintTo(const OddValueCase& c, std::ostream* out) { *out << c.what; }
 
 class OddHostValues : public Landing, public ::testing::WithParamInterface<OddValueCase> {};
 
