@@ -3,6 +3,7 @@
 #   Modules/Plugin/TarvikMFD.dll   the plug-in (Windows build, symbols stripped)
 #   Config/MFD/TarvikMFD.cfg       the settings file the module writes on its first start
 #   Doc/TarvikMFD.md               the manual, when there is one
+#   Doc/images/                    the manual's pictures
 # Sourced by ./run, which has already checked the packages.
 
 package_dir="$ROOT/build/package"
@@ -43,6 +44,8 @@ cp -r "$config/MFD" "$stage/Config/"
 
 if [ -f docs/manual.md ]; then
   cp docs/manual.md "$stage/Doc/TarvikMFD.md"
+  # The manual shows its pictures as images/NAME.png, beside it.
+  [ -d docs/images ] && cp -r docs/images "$stage/Doc/images"
 else
   echo "package: docs/manual.md not written yet; the zip has no manual" >&2
   rmdir "$stage/Doc"
