@@ -92,6 +92,57 @@ void SurfaceDestination(double lon, double lat, double distance, double bearing,
     to_lon = LongitudeDifference(lambda2 / RadiansPerDegree, 0);
 }
 
+namespace {
+
+// The wanted horizontal speed toward a target distance metres away.
+double ApproachSpeed(double distance, const GuidanceLimits& limits)
+{
+    return std::min({limits.max_horizontal_speed, limits.position_gain * distance,
+                     std::sqrt(2 * limits.braking * distance)});
+}
+
+// The wanted descent speed at an altitude, and its slope against altitude
+// (for the feed forward): the least of the square-root profile, the braking
+// curve onto the slow speed of the last caution_altitude metres, and the
+// speed limit; never below the touchdown speed (slope 0 there).
+double DescentSpeed(double altitude, const GuidanceLimits& limits, double& slope)
+{
+    const double root = std::sqrt(std::max(0.0, altitude));
+    double speed = limits.descent_gain * root;
+    slope = root > 0 ? limits.descent_gain / (2 * root) : 0;
+    const double above_caution = altitude - limits.caution_altitude;
+    const double braking_speed =
+        limits.caution_speed + std::sqrt(2 * limits.descent_braking * std::max(0.0, above_caution));
+    if (braking_speed < speed) {
+        speed = braking_speed;
+        slope = above_caution > 0 ? limits.descent_braking / (braking_speed - limits.caution_speed) : 0;
+    }
+    if (limits.max_descent_speed < speed) {
+        speed = limits.max_descent_speed;
+        slope = 0;
+    }
+    if (speed <= limits.touchdown_speed) {
+        speed = limits.touchdown_speed;
+        slope = 0;
+    }
+    return speed;
+}
+
+// Time to cover a stretch at a speed that depends on where one is:
+// the integral of dx / speed(x) from low to high, by the midpoint rule.
+template <class Speed>
+double TravelTime(double low, double high, const Speed& speed)
+{
+    if (!(high > low)) return 0;
+    const int pieces = 200;
+    const double width = (high - low) / pieces;
+    double time = 0;
+    for (int i = 0; i < pieces; ++i) time += width / std::max(1e-3, speed(low + (i + 0.5) * width));
+    return time;
+}
+
+}  // namespace
+
 Thrust Guide(const Observation& seen, double gravity, const GuidanceLimits& limits)
 {
     // Horizontal: a wanted velocity toward the target, then a proportional
@@ -99,8 +150,7 @@ Thrust Guide(const Observation& seen, double gravity, const GuidanceLimits& limi
     double want_east = 0, want_north = 0;
     const double level_error = std::hypot(seen.east_error, seen.north_error);
     if (seen.has_target && level_error > 0) {
-        const double speed = std::min({limits.max_horizontal_speed, limits.position_gain * level_error,
-                                       std::sqrt(2 * limits.braking * level_error)});
+        const double speed = ApproachSpeed(level_error, limits);
         want_east = speed * seen.east_error / level_error;
         want_north = speed * seen.north_error / level_error;
     }
@@ -113,29 +163,12 @@ Thrust Guide(const Observation& seen, double gravity, const GuidanceLimits& limi
         thrust.north *= limits.max_horizontal_accel / level_thrust;
     }
 
-    // Vertical: the square-root descent profile, held above the cone.
+    // Vertical: the descent profile, held above the cone.
     double want_up = 0, feed_forward = 0;
     if (seen.has_target) {
         const double altitude = std::max(0.0, seen.altitude);
-        // The descent speed and its slope against altitude, for the feed
-        // forward below: the least of the square-root profile, the braking
-        // curve onto the slow speed of the last caution_altitude metres,
-        // and the speed limit.
-        const double root = std::sqrt(altitude);
-        double profile_speed = limits.descent_gain * root;
-        double profile_slope = root > 0 ? limits.descent_gain / (2 * root) : 0;
-        const double above_caution = altitude - limits.caution_altitude;
-        const double braking_speed =
-            limits.caution_speed + std::sqrt(2 * limits.descent_braking * std::max(0.0, above_caution));
-        if (braking_speed < profile_speed) {
-            profile_speed = braking_speed;
-            profile_slope = above_caution > 0 ? limits.descent_braking / (braking_speed - limits.caution_speed) : 0;
-        }
-        if (limits.max_descent_speed < profile_speed) {
-            profile_speed = limits.max_descent_speed;
-            profile_slope = 0;
-        }
-        const double profile = -std::max(profile_speed, limits.touchdown_speed);
+        double slope = 0;
+        const double profile = -DescentSpeed(altitude, limits, slope);
         const double cone = limits.cone_slope * (seen.distance - limits.cone_radius);
         // Below the cone it holds its height rather than climb: a vessel far
         // out cruises level until the cone comes down to it.
@@ -143,15 +176,29 @@ Thrust Guide(const Observation& seen, double gravity, const GuidanceLimits& limi
         want_up = std::max(profile, to_cone);
         // The wanted speed slows as the ground nears; feeding that
         // deceleration forward keeps the vessel on it instead of behind.
-        if (want_up == profile) {
-            if (profile_speed > limits.touchdown_speed) feed_forward = -std::min(1.0, profile_slope) * seen.up;
-        } else if (to_cone < 0) {
+        if (want_up == profile)
+            feed_forward = -std::min(1.0, slope) * seen.up;
+        else if (to_cone < 0)
             feed_forward = -limits.cone_gain * seen.up;
-        }
     }
     thrust.up =
         Clamp(gravity + feed_forward + limits.vertical_gain * (want_up - seen.up), 0, limits.max_vertical_accel);
     return thrust;
+}
+
+double TimeToLand(const Observation& seen, const GuidanceLimits& limits)
+{
+    if (!seen.has_target) return -1;
+    const double altitude = std::max(0.0, seen.altitude);
+    // Level flight until the cone comes down to the vessel's height, then
+    // the descent profile (the approach ends during the descent).
+    const double cone_meets = altitude / limits.cone_slope + limits.cone_radius;
+    auto approach = [&](double x) { return ApproachSpeed(x, limits); };
+    auto descent = [&](double h) {
+        double slope = 0;
+        return DescentSpeed(h, limits, slope);
+    };
+    return TravelTime(std::min(seen.distance, cone_meets), seen.distance, approach) + TravelTime(0, altitude, descent);
 }
 
 Autopilot::Autopilot(Host& host, Vessel& vessel, const GuidanceLimits& limits)

@@ -85,13 +85,13 @@ std::string TargetEntry(double lon, double lat)
 class Progress {
 public:
     Progress(std::ostream* out, bool bar) : out_(out), bar_(bar) {}
-    void Update(int frames, double time, double altitude, double distance, double start_altitude)
+    // time_left: the autopilot's estimate of the flight still to come, or
+    // below 0 while it has no target.
+    void Update(int frames, double time, double altitude, double distance, double time_left)
     {
         if (out_ == nullptr) return;
-        // Time left on the square-root descent goes as the root of the
-        // altitude, so this fraction moves at about an even pace.
-        const double left = start_altitude > 0 ? std::sqrt(std::max(0.0, altitude) / start_altitude) : 0;
-        fraction_ = std::max(fraction_, std::min(0.99, 1 - left));
+        if (time_left >= 0 && time + time_left > 0)
+            fraction_ = std::max(fraction_, std::min(0.99, time / (time + time_left)));
         const std::string state = "frame " + std::to_string(frames) + "  t " + Fixed(time, 1) + " s  alt " +
                                   Fixed(altitude, 1) + " m  distance " + Fixed(distance, 1) + " m";
         if (bar_) {
@@ -227,7 +227,7 @@ bool RunDemo(Host& host, const DemoOptions& options, DemoSummary& summary, std::
         host.SetOutput(&host_log);
         return trace.str();
     };
-    auto take_frame = [&](double time, double altitude, double distance) {
+    auto take_frame = [&](double time, double altitude, double distance, double time_left) {
         RasterSurface& picture = renderer.RenderFramed(
             options.size, options.size, [&](DrawSurface& surface) { host.Draw(*display, surface); },
             [&](int button) { return display->instance->GetButtonLabel(button); });
@@ -239,7 +239,7 @@ bool RunDemo(Host& host, const DemoOptions& options, DemoSummary& summary, std::
         if (first_trace.empty()) first_trace = last_trace;
         const std::string page = PageOf(last_trace);
         if (summary.pages.empty() || summary.pages.back() != page) summary.pages.push_back(page);
-        progress.Update(recorder.Count(), time, altitude, distance, options.start_altitude);
+        progress.Update(recorder.Count(), time, altitude, distance, time_left);
     };
 
     Autopilot autopilot(host, *vessel);
@@ -257,7 +257,7 @@ bool RunDemo(Host& host, const DemoOptions& options, DemoSummary& summary, std::
     };
 
     const FlightSample first = sample(0);
-    take_frame(0, first.altitude, first.distance);
+    take_frame(0, first.altitude, first.distance, -1);
     int next_frame = 1;
     bool first_key = false, second_key = false;
     const Touchdown touchdown = Fly(host, *vessel, autopilot, options.flight, [&](double time) {
@@ -280,12 +280,14 @@ bool RunDemo(Host& host, const DemoOptions& options, DemoSummary& summary, std::
                 host.PressButton(*display, 8, PANEL_MOUSE_LBDOWN);
             }
         }
-        if (pressed || time >= next_frame * options.interval - 1e-9) take_frame(time, point.altitude, point.distance);
+        if (pressed || time >= next_frame * options.interval - 1e-9)
+            take_frame(time, point.altitude, point.distance, TimeToLand(autopilot.Observe(), autopilot.Limits()));
         while (time >= next_frame * options.interval - 1e-9) ++next_frame;
         double lon = 0, lat = 0;
         return time < TargetDeadline || ReadTarget(vessel->object, lon, lat);
     });
-    if (last_frame_time < touchdown.time - 1e-9) take_frame(touchdown.time, samples.back().altitude, samples.back().distance);
+    if (last_frame_time < touchdown.time - 1e-9)
+        take_frame(touchdown.time, samples.back().altitude, samples.back().distance, 0);
     summary.touchdown = touchdown;
     summary.frames = recorder.Count();
     summary.on_target_last = last_trace.find("\"ON TARGET\"") != std::string::npos;

@@ -96,6 +96,9 @@ struct Thrust {
 // The guidance law for one observation under gravity g (m/s^2). Without a
 // target the vessel hovers: horizontal and vertical speed brought to zero.
 Thrust Guide(const Observation& seen, double gravity, const GuidanceLimits& limits);
+// About how long the guidance law takes from here to touchdown, seconds (for
+// progress shown to people, not for control); -1 without a target.
+double TimeToLand(const Observation& seen, const GuidanceLimits& limits);
 
 class Autopilot {
 public:
@@ -107,6 +110,7 @@ public:
     // The gravity the vessel feels at its altitude, m/s^2 (0 with no body).
     double Gravity() const;
     const Thrust& Commanded() const { return thrust_; }
+    const GuidanceLimits& Limits() const { return limits_; }
 
 private:
     Host& host_;
