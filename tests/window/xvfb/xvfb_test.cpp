@@ -284,6 +284,11 @@ int main(int argc, char** argv)
         });
         return written && ReadPng(shot, picture);
     };
+    // The X server hands xdotool's input to the window in its own time:
+    // screenshots are taken until one shows what is awaited.
+    auto screenshot_until = [&](Picture& picture, const std::function<bool(const Picture&)>& shows) {
+        return WaitFor(10, [&] { return screenshot(picture) && shows(picture); });
+    };
 
     const sim::FrameLayout frame = sim::LayoutFrame(DisplaySize, DisplaySize);
     // The landing display's target line is the second text row: the host
@@ -302,7 +307,7 @@ int main(int argc, char** argv)
 
         const int tgt_x = frame.ButtonX(0) + frame.button_width / 2;
         const int tgt_y = frame.ButtonY(0) + frame.button_height / 2;
-        Run({"xdotool", "windowfocus", "--sync", window_id});
+        Run({"xdotool", "windowfocus", window_id});
         Run({"xdotool", "mousemove", "--window", window_id, std::to_string(tgt_x), std::to_string(tgt_y)});
         Pause(200);
         Run({"xdotool", "click", "1"});
@@ -310,24 +315,26 @@ int main(int argc, char** argv)
         Run({"xdotool", "type", "--delay", "40", TypedTarget});
         Pause(300);
 
+        const int screen_top = frame.screen_y, screen_bottom = frame.screen_y + frame.screen_height;
+        auto box_pixels = [&](const Picture& picture) {
+            return picture.CountIn(screen_left, screen_top, screen_right, screen_bottom, BoxBlue);
+        };
+        auto typed_pixels = [&](const Picture& picture) {
+            return picture.CountIn(screen_left, screen_top, screen_right, screen_bottom, FieldYellow);
+        };
         Picture typing;
-        Check(screenshot(typing), "a screenshot with the box open");
-        Check(typing.CountIn(screen_left, frame.screen_y, screen_right, frame.screen_y + frame.screen_height,
-                             BoxBlue) > 1000,
-              "the input box is drawn over the screen after a click on TGT");
-        Check(typing.CountIn(screen_left, frame.screen_y, screen_right, frame.screen_y + frame.screen_height,
-                             FieldYellow) > 50,
-              "the typed text shows in the box");
+        screenshot_until(typing, [&](const Picture& picture) { return typed_pixels(picture) > 200; });
+        Check(box_pixels(typing) > 1000, "the input box is drawn over the screen after a click on TGT (" +
+                                              std::to_string(box_pixels(typing)) + " pixels)");
+        Check(typed_pixels(typing) > 200,
+              "the typed text shows in the box (" + std::to_string(typed_pixels(typing)) + " pixels)");
 
         Run({"xdotool", "key", "Return"});
-        Pause(500);
         Picture after;
-        Check(screenshot(after), "a screenshot after Return");
-        Check(after.CountIn(screen_left, frame.screen_y, screen_right, frame.screen_y + frame.screen_height,
-                            BoxBlue) == 0,
-              "the box is gone after Return");
-        Check(after.CountIn(screen_left, row_top, screen_right, row_bottom, Green) > 100,
-              "the target line's row is drawn in green");
+        screenshot_until(after, [&](const Picture& picture) { return box_pixels(picture) == 0; });
+        Check(box_pixels(after) == 0, "the box is gone after Return");
+        const int green = after.CountIn(screen_left, row_top, screen_right, row_bottom, Green);
+        Check(green > 100, "the target line's row is drawn in green (" + std::to_string(green) + " pixels)");
 
         kill(window, SIGUSR2);
         const bool traced = WaitFor(10, [&] { return ReadFile(output_path).find("\nend 1") != std::string::npos; });
