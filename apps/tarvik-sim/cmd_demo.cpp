@@ -129,7 +129,9 @@ void AddDemoCommand(CLI::App& app)
         }
         if (!options->quiet) {
             std::cout << sim::flight::FormatSummary(summary);
-            std::cout << "output in " << options->out << "/, made in " << summary.wall_seconds << " s\n";
+            char seconds[32];
+            snprintf(seconds, sizeof seconds, "%.1f", summary.wall_seconds);
+            std::cout << "output in " << options->out << "/, made in " << seconds << " s\n";
         }
         for (const std::string& fault : summary.host_errors) std::cerr << "tarvik-sim demo: host: " << fault << "\n";
         if (!summary.touchdown.landed || !summary.on_target_last || !summary.host_errors.empty()) ExitWith(1);

@@ -182,7 +182,7 @@ Thrust Guide(const Observation& seen, double gravity, const GuidanceLimits& limi
             feed_forward = -limits.cone_gain * seen.up;
     }
     thrust.up =
-        Clamp(gravity + feed_forward + limits.vertical_gain * (want_up - seen.up), 0, limits.max_vertical_accel);
+        Clamp(gravity + feed_forward + limits.vertical_gain * (want_up - seen.up), 0, gravity + limits.max_vertical_margin);
     return thrust;
 }
 

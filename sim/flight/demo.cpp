@@ -1,8 +1,6 @@
 // The built-in landing demo: a vessel a few kilometres from memory position
 // 1 on the Moon, a Tarvik display on which the pilot's keys are pressed, the
 // autopilot flying it down, and the pictures of the flight.
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -176,6 +174,15 @@ bool RunDemo(Host& host, const DemoOptions& options, DemoSummary& summary, std::
     } restore_output{host};
 
     if (!options.start_module(host, error)) return false;
+    // Whatever ends the demo early, the module is unloaded as a host would.
+    struct StopModule {
+        Host& host;
+        ~StopModule()
+        {
+            std::string ignored;
+            if (host.Started()) host.Stop(ignored);
+        }
+    } stop_module{host};
     double target_lon = options.target_lon, target_lat = options.target_lat;
     if (!options.target_given && !ReadMemorySlot1(host, target_lon, target_lat, error)) return false;
     summary.body = options.body;

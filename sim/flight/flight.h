@@ -73,7 +73,7 @@ struct GuidanceLimits {
     double cone_radius = 0.8;  // m
     double cone_gain = 0.5;    // 1/s: how fast the descent eases onto the cone
     double vertical_gain = 2.0;  // 1/s
-    double max_vertical_accel = 6.5;
+    double max_vertical_margin = 5.0;  // thrust up to gravity plus this
 };
 
 // What the autopilot measures in one update.

@@ -184,7 +184,7 @@ TEST(GuidanceTest, ThrustStaysWithinItsLimits)
     EXPECT_LE(std::hypot(thrust.east, thrust.north), limits.max_horizontal_accel + 1e-9);
     EXPECT_GE(thrust.up, 0);
     seen.up = -200;
-    EXPECT_LE(sim::flight::Guide(seen, 1.62, limits).up, limits.max_vertical_accel);
+    EXPECT_LE(sim::flight::Guide(seen, 1.62, limits).up, 1.62 + limits.max_vertical_margin);
 }
 
 TEST(SurfaceGeometryTest, DestinationLiesAtItsDistanceAndBearing)
