@@ -552,13 +552,23 @@ void Cockpit::Mouse(const SDL_MouseButtonEvent& button, bool down)
     int target = ButtonAt(Frame(), button.x, button.y);
     if (down) {
         pressed_button_ = target;
+        held_event_ = event == PANEL_MOUSE_LBDOWN ? PANEL_MOUSE_LBPRESSED : PANEL_MOUSE_RBPRESSED;
     } else {
         target = pressed_button_;
         pressed_button_ = -1;
+        held_event_ = 0;
     }
     if (target < 0) return;
     key_opened_box_ = false;
     host_.PressButton(*display, target, event);
+    FollowBox();
+}
+
+void Cockpit::RepeatHeldButton()
+{
+    Display* display = Screen();
+    if (display == nullptr || pressed_button_ < 0 || held_event_ == 0) return;
+    host_.PressButton(*display, pressed_button_, held_event_);
     FollowBox();
 }
 

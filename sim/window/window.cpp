@@ -139,6 +139,7 @@ int RunWindow(Host& host, const WindowOptions& options, std::string& error)
                     SDL_Event event;
                     while (SDL_PollEvent(&event)) cockpit.HandleEvent(event);
                     if (cockpit.QuitRequested()) break;
+                    cockpit.RepeatHeldButton();
 
                     const Uint64 now = SDL_GetPerformanceCounter();
                     const double elapsed = (now - last) / ticks_per_second;

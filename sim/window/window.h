@@ -87,6 +87,9 @@ public:
     // Real seconds have passed: the world moves on in fixed steps (none while
     // paused). Steps left over wait for the next call.
     void Advance(double seconds);
+    // Once a frame: a display button held down gets its held event
+    // (PANEL_MOUSE_LBPRESSED or RBPRESSED), as the host repeats it.
+    void RepeatHeldButton();
     // The window's picture: the framed display, the box when open, the status.
     RasterSurface& Render();
     // The same draw on the trace surface, printed (draw N ... end 1).
@@ -141,6 +144,7 @@ private:
     // part of the entry.
     bool key_opened_box_ = false;
     int pressed_button_ = -1;
+    int held_event_ = 0;
 
     DisplayRenderer renderer_;
     std::unique_ptr<RasterSurface> picture_;

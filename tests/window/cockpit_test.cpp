@@ -325,6 +325,22 @@ TEST_F(CockpitTest, MouseEventsOutsideButtonsAndOtherButtonsDoNothing)
     EXPECT_FALSE(Screen().box.open);
 }
 
+TEST_F(CockpitTest, AHeldButtonActsOnceAndItsReleaseGoesToIt)
+{
+    const sim::FrameLayout frame = cockpit_->Frame();
+    const int x = frame.ButtonX(2) + 3, y = frame.ButtonY(2) + 3;
+    Send(Mouse(true, x, y));  // MEM
+    for (int held_frame = 0; held_frame < 5; ++held_frame) cockpit_->RepeatHeldButton();
+    EXPECT_EQ(Label(1), "BCK");
+    // Released beside the button: the release still belongs to MEM, and the
+    // next press on the memory page's BCK goes back.
+    Send(Mouse(false, frame.screen_x + 5, frame.screen_y + 5));
+    cockpit_->RepeatHeldButton();
+    EXPECT_EQ(Label(1), "BCK");
+    Click(1);
+    EXPECT_EQ(Label(1), "CUR");
+}
+
 TEST_F(CockpitTest, ShiftSendsAnyLetterToTheModeInsteadOfTheFlight)
 {
     const sim::VesselState before = State();
