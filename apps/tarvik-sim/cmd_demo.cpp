@@ -44,7 +44,7 @@ void AddDemoCommand(CLI::App& app)
         std::string module, out = "demo-output", body = "Moon", target, start, velocity;
         int size = 512, quality = 70;
         double interval = 0.5, fps = 15, distance = 3000, bearing = 250, altitude = 600;
-        bool no_frames = false, quiet = false;
+        bool no_frames = false, lossless = false, quiet = false;
     };
     auto options = std::make_shared<Options>();
     CLI::App* demo = app.add_subcommand("demo", "Fly the built-in landing onto memory position 1 on the Moon");
@@ -63,6 +63,7 @@ void AddDemoCommand(CLI::App& app)
     demo->add_option("--interval", options->interval, "Simulated seconds between frames")->capture_default_str();
     demo->add_option("--fps", options->fps, "Frames per second of the animation")->capture_default_str();
     demo->add_option("--quality", options->quality, "WebP quality of the animation, 0 to 100")->capture_default_str();
+    demo->add_flag("--lossless", options->lossless, "Encode the animation without loss (exact, many times larger)");
     demo->add_flag("--no-frames", options->no_frames, "Write no PNG frames (animation, plot and summary only)");
     demo->add_flag("--quiet", options->quiet, "No progress and no summary on the terminal");
     demo->add_option("--module", options->module, "The plug-in to load (default: the one built beside the program)");
@@ -79,6 +80,7 @@ void AddDemoCommand(CLI::App& app)
         demo_options.fps = options->fps;
         demo_options.animation_quality = options->quality;
         demo_options.keep_frames = !options->no_frames;
+        demo_options.animation_lossless = options->lossless;
         double values[3] = {0, 0, 0};
         if (!options->target.empty()) {
             if (!ParseNumbers(options->target, 2, values)) {

@@ -218,7 +218,7 @@ bool RunDemo(Host& host, const DemoOptions& options, DemoSummary& summary, std::
     if (display == nullptr) return false;
 
     FrameRecorder recorder(options.keep_frames ? (out / FrameFolder).string() : std::string(),
-                           (out / AnimationFile).string(), options.animation_quality);
+                           (out / AnimationFile).string(), options.animation_quality, options.animation_lossless);
     DisplayRenderer renderer;
     Progress progress(options.progress, options.progress_bar);
     std::string first_trace, last_trace;

@@ -167,6 +167,7 @@ struct DemoOptions {
     double fps = 15;        // frames per second of the animation
     bool keep_frames = true;  // PNG frames in frames/
     int animation_quality = 70;  // WebP, 0 to 100
+    bool animation_lossless = false;
     double hold = 2.0;  // s the animation rests on the last frame
     FlightOptions flight;
     // Loads the module into the host (the program loads the plug-in, tests
@@ -210,8 +211,10 @@ std::string FormatSummary(const DemoSummary& summary);
 // first one.
 class FrameRecorder {
 public:
-    // frame_folder empty: no PNG files. quality 0 to 100 (lossy WebP).
-    FrameRecorder(const std::string& frame_folder, const std::string& animation_path, int quality);
+    // frame_folder empty: no PNG files. quality 0 to 100 of lossy WebP, or
+    // lossless WebP (exact, and many times larger).
+    FrameRecorder(const std::string& frame_folder, const std::string& animation_path, int quality,
+                  bool lossless = false);
     ~FrameRecorder();
     FrameRecorder(const FrameRecorder&) = delete;
     FrameRecorder& operator=(const FrameRecorder&) = delete;

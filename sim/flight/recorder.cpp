@@ -69,6 +69,7 @@ bool WritePng(const char* path, const unsigned char* pixels, int width, int heig
 struct FrameRecorder::Impl {
     std::string frame_folder, animation_path;
     int quality = 70;
+    bool lossless = false;
     int width = 0, height = 0, stride = 0;
     int count = 0;
 
@@ -122,7 +123,7 @@ struct FrameRecorder::Impl {
             } else {
                 picture.width = width;
                 picture.height = height;
-                picture.use_argb = 0;
+                picture.use_argb = lossless ? 1 : 0;  // a lossless frame must not pass through YUV
                 // A native 0x00RRGGBB pixel is B, G, R, unused in memory.
                 if (!WebPPictureImportBGRX(&picture, frame->pixels.data(), stride) ||
                     !WebPAnimEncoderAdd(encoder, &picture, frame->timestamp, &config))
@@ -145,9 +146,11 @@ struct FrameRecorder::Impl {
     }
 };
 
-FrameRecorder::FrameRecorder(const std::string& frame_folder, const std::string& animation_path, int quality)
+FrameRecorder::FrameRecorder(const std::string& frame_folder, const std::string& animation_path, int quality,
+                             bool lossless)
     : impl_(new Impl)
 {
+    impl_->lossless = lossless;
     impl_->frame_folder = frame_folder;
     impl_->animation_path = animation_path;
     impl_->quality = std::max(0, std::min(100, quality));
@@ -184,8 +187,9 @@ void FrameRecorder::Add(const RasterSurface& picture, int timestamp_ms)
         options.anim_params.bgcolor = 0xFF000000;
         impl.encoder = WebPAnimEncoderNew(impl.width, impl.height, &options);
         WebPConfigInit(&impl.config);
-        impl.config.quality = static_cast<float>(impl.quality);
-        impl.config.method = 1;  // fast: the pictures are flat colours and text
+        impl.config.quality = static_cast<float>(impl.quality);  // effort, when lossless
+        impl.config.lossless = impl.lossless ? 1 : 0;
+        impl.config.method = impl.lossless ? 0 : 1;  // fast: the frames are many
         if (impl.encoder == nullptr) impl.Fail("the WebP animation encoder could not start");
         // The PNG writers get the cores the flight and the animation leave.
         const unsigned cores = std::max(2u, std::thread::hardware_concurrency());

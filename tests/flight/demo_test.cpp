@@ -2,6 +2,7 @@
 // the pilot's keys lead through, and a last frame that shows "ON TARGET".
 #include <cairo.h>
 #include <stdio.h>
+#include <webp/demux.h>
 
 #include <cmath>
 #include <filesystem>
@@ -30,19 +31,59 @@ double SummaryNumber(const std::string& summary, const std::string& key)
     return atof(summary.c_str() + at + key.size() + 3);
 }
 
-// Frames of a WebP animation: its ANMF chunks, walked from the RIFF header.
-int AnimationFrames(const std::string& webp)
+// A WebP animation played back as a browser would: its size, frame count,
+// the end of each frame, and the last picture (BGRA bytes).
+struct Playback {
+    bool decoded = false;
+    int width = 0, height = 0, frames = 0;
+    std::vector<int> timestamps;
+    std::vector<uint8_t> last;
+};
+
+Playback Play(const std::string& webp)
 {
-    if (webp.size() < 12 || webp.compare(0, 4, "RIFF") != 0 || webp.compare(8, 4, "WEBP") != 0) return -1;
-    int frames = 0;
-    size_t at = 12;
-    while (at + 8 <= webp.size()) {
-        const unsigned char* size = reinterpret_cast<const unsigned char*>(webp.data() + at + 4);
-        const size_t length = size[0] | size[1] << 8 | size[2] << 16 | static_cast<size_t>(size[3]) << 24;
-        if (webp.compare(at, 4, "ANMF") == 0) ++frames;
-        at += 8 + length + (length & 1);
+    Playback playback;
+    WebPData data = {reinterpret_cast<const uint8_t*>(webp.data()), webp.size()};
+    WebPAnimDecoderOptions options;
+    if (!WebPAnimDecoderOptionsInit(&options)) return playback;
+    options.color_mode = MODE_BGRA;
+    WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
+    if (decoder == nullptr) return playback;
+    WebPAnimInfo info;
+    if (WebPAnimDecoderGetInfo(decoder, &info)) {
+        playback.width = static_cast<int>(info.canvas_width);
+        playback.height = static_cast<int>(info.canvas_height);
+        playback.decoded = true;
+        while (WebPAnimDecoderHasMoreFrames(decoder)) {
+            uint8_t* pixels = nullptr;
+            int timestamp = 0;
+            if (!WebPAnimDecoderGetNext(decoder, &pixels, &timestamp)) {
+                playback.decoded = false;
+                break;
+            }
+            ++playback.frames;
+            playback.timestamps.push_back(timestamp);
+            playback.last.assign(pixels, pixels + static_cast<size_t>(playback.width) * playback.height * 4);
+        }
     }
-    return at == webp.size() ? frames : -1;
+    WebPAnimDecoderDelete(decoder);
+    return playback;
+}
+
+// Mean difference per colour byte between a BGRA picture and a PNG file.
+double MeanDifference(const std::vector<uint8_t>& bgra, const std::string& png_path)
+{
+    cairo_surface_t* picture = cairo_image_surface_create_from_png(png_path.c_str());
+    const int width = cairo_image_surface_get_width(picture), height = cairo_image_surface_get_height(picture);
+    const int stride = cairo_image_surface_get_stride(picture);
+    const unsigned char* data = cairo_image_surface_get_data(picture);
+    double total = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c)  // B, G, R in both on this machine
+                total += std::abs(int(data[y * stride + 4 * x + c]) - int(bgra[(y * width + x) * 4 + c]));
+    cairo_surface_destroy(picture);
+    return total / (3.0 * width * height);
 }
 
 class DemoTest : public FlightTest {
@@ -56,7 +97,7 @@ protected:
         options_.out_dir = out_.string();
         options_.size = 160;
         options_.interval = 4;
-        options_.animation_quality = 20;
+        options_.animation_lossless = true;  // the animation's frames are the PNG frames
         options_.start_module = [](sim::Host& host, std::string& error) {
             int result = 0;
             return host.StartLinked(InitModule, ExitModule, result, error);
@@ -119,7 +160,24 @@ TEST_F(DemoTest, LandsOnMemoryPositionOneAndWritesEveryFile)
         cairo_surface_destroy(picture);
     }
 
-    EXPECT_EQ(AnimationFrames(ReadFile(out_ / "landing.webp")), frames);
+    // The animation plays every frame in order, resting on the last, which
+    // is the last PNG frame.
+    const Playback playback = Play(ReadFile(out_ / "landing.webp"));
+    ASSERT_TRUE(playback.decoded);
+    EXPECT_EQ(playback.width, layout.width);
+    EXPECT_EQ(playback.height, layout.height);
+    EXPECT_EQ(playback.frames, frames);
+    for (size_t i = 1; i < playback.timestamps.size(); ++i) EXPECT_GT(playback.timestamps[i], playback.timestamps[i - 1]);
+    if (playback.timestamps.size() >= 2) {
+        const size_t n = playback.timestamps.size();
+        EXPECT_GE(playback.timestamps[n - 1] - playback.timestamps[n - 2], options_.hold * 1000);
+    }
+    const double to_last =
+        MeanDifference(playback.last, (out_ / "frames" / sim::flight::FrameRecorder::FrameName(frames - 1)).string());
+    const double to_first =
+        MeanDifference(playback.last, (out_ / "frames" / sim::flight::FrameRecorder::FrameName(0)).string());
+    EXPECT_EQ(to_last, 0);
+    EXPECT_GT(to_first, 1);
     cairo_surface_t* plot = cairo_image_surface_create_from_png((out_ / "plot.png").string().c_str());
     EXPECT_EQ(cairo_surface_status(plot), CAIRO_STATUS_SUCCESS);
     cairo_surface_destroy(plot);
@@ -135,6 +193,8 @@ TEST_F(DemoTest, LandsOnATypedTargetFromAGivenStart)
     options_.start_lat = 0.70;
     options_.start_altitude = 250;
     options_.keep_frames = false;
+    options_.animation_lossless = false;
+    options_.animation_quality = 20;
     options_.body = "Mars";
     ASSERT_TRUE(Run()) << error_;
     EXPECT_TRUE(summary_.host_errors.empty());
@@ -145,7 +205,7 @@ TEST_F(DemoTest, LandsOnATypedTargetFromAGivenStart)
     EXPECT_LT(summary_.touchdown.distance, 1.5);
     EXPECT_TRUE(summary_.on_target_last);
     EXPECT_FALSE(fs::exists(out_ / "frames" / sim::flight::FrameRecorder::FrameName(0)));
-    EXPECT_GT(AnimationFrames(ReadFile(out_ / "landing.webp")), 2);
+    EXPECT_GT(Play(ReadFile(out_ / "landing.webp")).frames, 2);
 }
 
 TEST_F(DemoTest, RefusesWhatItCannotFly)
