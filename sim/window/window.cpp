@@ -201,6 +201,12 @@ int RunWindow(Host& host, const WindowOptions& options, std::string& error)
     std::string stop_error;
     host.Stop(stop_error);
     host.Out().flush();
+    // A fault of the module (printed as an error line when it happened)
+    // fails the run, as it fails a script.
+    if (status == 0 && host.Failed()) {
+        error = "the module did what no host allows (see the error lines above)";
+        status = 1;
+    }
     return status;
 }
 

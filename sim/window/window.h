@@ -169,8 +169,9 @@ struct WindowOptions {
     bool paused = false;
 };
 
-// Opens the window and flies until it closes; the exit status (0, or 1 with
-// error set when the window or the world could not be made).
+// Opens the window and flies until it closes; the exit status: 0, or 1 with
+// error set when the window or the world could not be made, or when the
+// module did something no host allows (Host::Error) during the flight.
 int RunWindow(Host& host, const WindowOptions& options, std::string& error);
 
 // The first name PREFIX-N.EXTENSION (N from 1) that no file has yet.
