@@ -73,10 +73,11 @@ bool WaitFor(double seconds, const std::function<bool()>& condition)
 
 // Runs a program with its words; its standard output goes to out_fd (or is
 // dropped) and the given descriptor stays open in the child.
-pid_t Spawn(const std::vector<std::string>& words, int out_fd = -1, int keep_fd = -1)
+pid_t Spawn(const std::vector<std::string>& words, int out_fd = -1, int keep_fd = -1, const std::string& folder = "")
 {
     const pid_t pid = fork();
     if (pid != 0) return pid;
+    if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
     const int null_fd = open("/dev/null", O_RDWR);
     dup2(null_fd, 0);
     dup2(out_fd >= 0 ? out_fd : null_fd, 1);
@@ -268,7 +269,7 @@ int main(int argc, char** argv)
     const pid_t window =
         Spawn({program, "window", "--paused", "--size", std::to_string(DisplaySize), "--config",
                (work / "config").string(), "--screenshot", shot},
-              output_fd);
+              output_fd, -1, work.string());
     close(output_fd);
 
     std::string window_id;
@@ -349,6 +350,14 @@ int main(int argc, char** argv)
         const std::string output = ReadFile(output_path);
         Check(traced && output.find("\"Target: 33.438\\xB0W 41.118\\xB0N\"") != std::string::npos,
               "the trace of the draw holds the typed target line");
+
+        // F5 saves the flight in the working folder, target included.
+        Run({"xdotool", "key", "F5"});
+        const bool saved =
+            WaitFor(10, [&] { return ReadFile(output_path).find("save tarvik-window-1.scn\n") != std::string::npos; });
+        Check(saved && ReadFile((work / "tarvik-window-1.scn").string()).find("LINE \"LONLAT -33.437500 41.118400\"") !=
+                           std::string::npos,
+              "F5 saves a scenario with the target, and names it");
 
         Run({"xdotool", "key", "Escape"});
     }
