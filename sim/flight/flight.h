@@ -148,6 +148,19 @@ Touchdown Fly(Host& host, Vessel& vessel, Autopilot& autopilot, const FlightOpti
               const StepObserver& observer = StepObserver(), double time_begin = 0);
 
 // ---- The landing demo --------------------------------------------------------------
+//
+// A fresh host (a fresh configuration folder), the module started, a vessel
+// "Lander" placed and a display of the mode opened for it. The first frame
+// shows the welcome page; at 1 s the pilot presses M (the memory page) and
+// at 2 s the GET button of slot 1, or with a given target T and then types
+// it. The autopilot hovers until it can read a target through the context,
+// then lands on it. Frames are taken every interval of simulated time, at
+// each key press and at touchdown. The output folder then holds:
+//   frames/frame-NNNN.png   the display in its frame (unless keep_frames is off)
+//   landing.webp            the frames as an animation
+//   plot.png                altitude, vertical speed and distance against time
+//   first-frame.trace, last-frame.trace   those frames' draws on the trace surface
+//   summary.txt             FormatSummary
 
 struct DemoOptions {
     std::string out_dir = "demo-output";
