@@ -687,7 +687,9 @@ void Cockpit::DrawBox(RasterSurface& picture, const FrameLayout& frame)
     const int line = text_font_.height;
     const size_t columns = static_cast<size_t>(std::max(4, (right - left - 4 * pad) / char_width));
     const std::vector<std::string> title = WrapText(display->box.title, columns);
-    const int height = pad + static_cast<int>(title.size()) * line + pad + (line + pad) + pad + small_font_.height + pad;
+    // Title lines, the text field, the hint line, with padding between.
+    const int title_height = static_cast<int>(title.size()) * line;
+    const int height = pad + title_height + pad + (line + pad) + pad + small_font_.height + pad;
     const int top = frame.screen_y + std::max(0, (frame.screen_height - height) / 2);
 
     picture.SetPen(&box_pen_);
