@@ -1,7 +1,6 @@
 // `tarvik-sim demo`: the built-in landing on the Moon, with its frames,
 // animation, plot and summary in one folder.
 #include <stdio.h>
-#include <unistd.h>
 
 #include <iostream>
 #include <memory>
@@ -11,6 +10,8 @@
 #include "sim/sim.h"
 
 #ifdef TARVIK_HAVE_FLIGHT
+#include <unistd.h>
+
 #include "sim/flight/flight.h"
 #endif
 
@@ -18,6 +19,7 @@
 #define TARVIK_DEFAULT_MODULE "TarvikMFD.so"
 #endif
 
+#ifdef TARVIK_HAVE_FLIGHT
 namespace {
 
 // "A B C" (blanks or commas between) as count numbers.
@@ -37,6 +39,7 @@ bool ParseNumbers(const std::string& text, int count, double* values)
 }
 
 }  // namespace
+#endif
 
 void AddDemoCommand(CLI::App& app)
 {
@@ -138,6 +141,7 @@ void AddDemoCommand(CLI::App& app)
         for (const std::string& fault : summary.host_errors) std::cerr << "tarvik-sim demo: host: " << fault << "\n";
         if (!summary.touchdown.landed || !summary.on_target_last || !summary.host_errors.empty()) ExitWith(1);
 #else
+        (void)options;
         std::cerr << "tarvik-sim demo: this build has no flight library (libwebp or cairo was missing)\n";
         ExitWith(2);
 #endif

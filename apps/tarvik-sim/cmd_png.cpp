@@ -93,6 +93,7 @@ void AddPngCommand(CLI::App& app)
         if (status == 0 && host.Failed()) status = 1;
         if (status != 0) ExitWith(status);
 #else
+        (void)options;
         std::cerr << "tarvik-sim png: this build has no raster surface (cairo was missing)\n";
         ExitWith(2);
 #endif
