@@ -102,7 +102,7 @@ struct World {
     // check it, short.
     void Next()
     {
-        if (++inputs % 2000 == 0) Restart();
+        if (++inputs % 250 == 0) Restart();
     }
 
 private:

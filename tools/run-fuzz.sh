@@ -29,7 +29,9 @@ fuzz_pids=()
 for fuzz_target in "${fuzz_targets[@]}"; do
   mkdir -p "$fuzz_dir/corpus/$fuzz_target" "$fuzz_dir/findings/$fuzz_target" "fuzz/corpus/$fuzz_target"
   # New inputs go into the first folder only: the work copy.
-  "$fuzz_dir/fuzz/fuzz-$fuzz_target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+  # Leaks are looked for at the end of a run, not after every input: the
+  # host keeps a record of every file opened, which looks like a leak.
+  "$fuzz_dir/fuzz/fuzz-$fuzz_target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 -detect_leaks=0 \
     -print_final_stats=1 -artifact_prefix="$fuzz_dir/findings/$fuzz_target/" \
     "$fuzz_dir/corpus/$fuzz_target" "fuzz/corpus/$fuzz_target" >"$fuzz_dir/logs/$fuzz_target.log" 2>&1 &
   fuzz_pids+=($!)

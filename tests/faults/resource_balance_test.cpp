@@ -71,6 +71,7 @@ TEST(ResourceBalance, EveryScriptReleasesWhatItsDisplaysCreated)
 {
     const std::vector<fs::path> scripts = Scripts();
     ASSERT_FALSE(scripts.empty());
+    ASSERT_TRUE(fs::exists(std::string(TARVIK_BINARY_DIR) + "/bin/tarvik-sim")) << "tarvik-sim is not built";
     int displays_made = 0;
     for (const fs::path& script : scripts) {
         std::string output;
