@@ -74,6 +74,8 @@ READOUTS = [
     (12.3456, -0.0004, 2 * math.pi, 1234.5), (180, 90, -0.000001, 2.5e6), (-180, -90, 7.0, 1.23e7),
     (0.0, 0.0, -7.0, 1.23e8), (0.01, 0.01, 0.0, 1.5e11), (1e308, -1e308, 1e300, float('nan')),
     (float('inf'), float('nan'), float('-inf'), 99.999),
+    # The North Pole from just east of its meridian: due north, not a whole turn.
+    (1 * 0.017453292519943295, 0.0, 0.0, 90 * 0.017453292519943295),
 ]
 for i, values in enumerate(READOUTS):
     write('readouts', '%02d' % i, d(*values) + bytes([i % 3]) + (b'm/s' * i if i % 3 == 2 else b''))
