@@ -14,6 +14,8 @@ int main(int argc, char** argv)
 #endif
     CLI::App app{"tarvik-sim: a host for the Tarvik display mode"};
     app.require_subcommand(1);
+    // A path such as /tmp/x.tsim is a path on every system, never an option.
+    app.allow_windows_style_options(false);
     AddRunCommand(app);
 #ifdef TARVIK_HAVE_WINDOW
     AddWindowCommand(app);
