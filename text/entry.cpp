@@ -158,6 +158,9 @@ bool OnMemoryEntry(void*, char* text, void* user_data)
     TrimText(name, 0);
     name[MemoryNameLength] = '\0';
     if (strlen(name) < 2) return false;
+    // The settings file keeps one item a line: a line break inside a name
+    // would cut it there and turn the rest into items of its own.
+    if (strpbrk(name, "\r\n") != nullptr) return false;
     if (!InRange(lon, lat)) return false;
 
     // Keys 1 to 4 (codes 2 to 5) name memory slots 1 to 4.

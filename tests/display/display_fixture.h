@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/module_state.h"
 #include "display/display.h"
 #include "module/module.h"
 #include "storage/storage.h"
@@ -19,11 +20,7 @@ class DisplayTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        memset(VesselTargets, 0, sizeof VesselTargets);
-        TargetChanged = 0;
-        DontWarnLowRes = 0;
-        PendingMemorySlot = 0;
-        CurrentSurface = nullptr;
+        testing_support::ResetModuleState();
         memcpy(saved_memory_, MemoryPositions, sizeof saved_memory_);
         ResetWorld();
     }

@@ -22,7 +22,9 @@ protected:
     {
         program_ = fs::path(TARVIK_BINARY_DIR) / "bin" / "tarvik-sim";
         if (!fs::exists(program_)) GTEST_SKIP() << "tarvik-sim is not built";
-        folder_ = fs::path(TARVIK_BINARY_DIR) / "tests-output" / "png-command";
+        // A folder per case: CTest runs the cases side by side.
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder_ = fs::path(TARVIK_BINARY_DIR) / "tests-output" / "png-command" / test->name();
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }

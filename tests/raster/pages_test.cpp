@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/module_state.h"
 #include "display/display.h"
 #include "module/module.h"
 #include "sim/raster/raster.h"
@@ -39,11 +40,7 @@ protected:
     void SetUp() override
     {
         memcpy(saved_memory_, MemoryPositions, sizeof saved_memory_);
-        memset(VesselTargets, 0, sizeof VesselTargets);
-        TargetChanged = 0;
-        DontWarnLowRes = 0;
-        PendingMemorySlot = 0;
-        CurrentSurface = nullptr;
+        testing_support::ResetModuleState();
         host.Reset();
         host.SetOutput(&output);
         host.png = sim::FramedPngWriter(host);

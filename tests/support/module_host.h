@@ -17,34 +17,9 @@
 #include "module/module.h"
 #include "sim/sim.h"
 #include "storage/storage.h"
+#include "tests/support/module_state.h"
 
 namespace testing_support {
-
-// The built-in memory positions, copied before any test changes them.
-inline const MemoryPosition* BuiltInMemory()
-{
-    static MemoryPosition copy[MemoryPositionCount];
-    static bool taken = false;
-    if (!taken) {
-        memcpy(copy, MemoryPositions, sizeof copy);
-        taken = true;
-    }
-    return copy;
-}
-// Taken during static initialisation, before any test runs.
-static const MemoryPosition* const BuiltInMemoryTaken = BuiltInMemory();
-
-inline void ResetModuleState()
-{
-    memcpy(MemoryPositions, BuiltInMemory(), sizeof MemoryPositions);
-    memset(VesselTargets, 0, sizeof VesselTargets);
-    TargetChanged = 0;
-    DontWarnLowRes = 0;
-    PendingMemorySlot = 0;
-    CurrentSurface = nullptr;
-    ModeId = 0;
-    ModuleVersionCache = 0;
-}
 
 class ModuleHost : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/module_state.h"
 #include "display/display.h"
 #include "module/module.h"
 #include "sim/sim.h"
@@ -42,9 +43,7 @@ class HandlerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        memset(VesselTargets, 0, sizeof VesselTargets);
-        TargetChanged = 0;
-        DontWarnLowRes = 0;
+        testing_support::ResetModuleState();
         sim::Host& host = sim::Host::Get();
         host.Reset();
         host.SetOutput(&host_output_);
@@ -346,6 +345,9 @@ INSTANTIATE_TEST_SUITE_P(
         Stores("180W 90S", "180", -180, -90), Stores("Pole 180E 90N", "Pole", 180, 90),
         Rejects("Base 1e400W 10S"), Rejects("Base nanW 10S"),
         Stores("Caf\xE9 \xB0 12.5W 45.5N", "Caf\xE9 \xB0", -12.5, 45.5),
+        // A line break would split the settings file's item in two.
+        Rejects("Pad\nDontWarnLowRes = TRUE 10E 20N"), Rejects("Pad\r9 current"),
+        Stores("Pad\t9 10E 20N", "Pad\t9", 10, 20),
         // Exactly 50 characters are read; one more is refused.
         Stores("Base 10.5E 20.5N" + std::string(34, ' '), "Base", 10.5, 20.5),
         Rejects("Base 10.5E 20.5N" + std::string(35, ' ')), Rejects("Base " + std::string(300, '7') + "W 10N")));

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/module_state.h"
 #include "display/display.h"
 #include "module/module.h"
 #include "sim/flight/flight.h"
@@ -55,11 +56,7 @@ class CockpitTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        memset(VesselTargets, 0, sizeof VesselTargets);
-        TargetChanged = 0;
-        DontWarnLowRes = 0;
-        PendingMemorySlot = 0;
-        CurrentSurface = nullptr;
+        testing_support::ResetModuleState();
         host_.Reset();
         host_.SetOutput(&host_output_);
         int result = 0;
