@@ -138,6 +138,35 @@ bool CheckOptions(const DemoOptions& options, std::string& error)
 
 }  // namespace
 
+bool DemoStartState(Host& host, const DemoOptions& options, VesselState& state, double& target_lon,
+                    double& target_lat, std::string& error)
+{
+    const Body* body = host.FindBody(options.body);
+    if (body == nullptr) {
+        error = "no body " + options.body;
+        return false;
+    }
+    target_lon = options.target_lon;
+    target_lat = options.target_lat;
+    if (!options.target_given && !ReadMemorySlot1(host, target_lon, target_lat, error)) return false;
+    state = VesselState();
+    state.body = options.body;
+    if (options.start_given) {
+        state.lon = options.start_lon;
+        state.lat = options.start_lat;
+    } else {
+        SurfaceDestination(target_lon, target_lat, options.start_distance, options.start_bearing, body->radius,
+                           state.lon, state.lat);
+    }
+    state.alt = options.start_altitude;
+    state.cog = CentreOfGravityElevation;
+    state.ve = options.start_east;
+    state.vu = options.start_up;
+    state.vn = options.start_north;
+    state.heading = SurfaceBearing(state.lon, state.lat, target_lon, target_lat);  // nose toward the target
+    return true;
+}
+
 bool RunDemo(Host& host, const DemoOptions& options, DemoSummary& summary, std::string& error)
 {
     const auto wall_start = std::chrono::steady_clock::now();
@@ -183,28 +212,13 @@ bool RunDemo(Host& host, const DemoOptions& options, DemoSummary& summary, std::
             if (host.Started()) host.Stop(ignored);
         }
     } stop_module{host};
-    double target_lon = options.target_lon, target_lat = options.target_lat;
-    if (!options.target_given && !ReadMemorySlot1(host, target_lon, target_lat, error)) return false;
+    double target_lon = 0, target_lat = 0;
+    VesselState state;
+    if (!DemoStartState(host, options, state, target_lon, target_lat, error)) return false;
     summary.body = options.body;
     summary.target_typed = options.target_given;
     summary.interval = options.interval;
     summary.size = options.size;
-
-    VesselState state;
-    state.body = options.body;
-    if (options.start_given) {
-        state.lon = options.start_lon;
-        state.lat = options.start_lat;
-    } else {
-        SurfaceDestination(target_lon, target_lat, options.start_distance, options.start_bearing, body->radius,
-                           state.lon, state.lat);
-    }
-    state.alt = options.start_altitude;
-    state.cog = CentreOfGravityElevation;
-    state.ve = options.start_east;
-    state.vu = options.start_up;
-    state.vn = options.start_north;
-    state.heading = SurfaceBearing(state.lon, state.lat, target_lon, target_lat);  // nose toward the target
     Vessel* vessel = host.MakeVessel(VesselName, error);
     if (vessel == nullptr) return false;
     vessel->state = state;

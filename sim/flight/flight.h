@@ -209,6 +209,13 @@ struct DemoSummary {
     double wall_seconds = 0;
 };
 
+// The demo's vessel at its start, nose toward the target: from the options,
+// and memory slot 1 as the started module wrote it into the configuration
+// folder unless a target is given. False with a reason when the body is
+// unknown or slot 1 cannot be read.
+bool DemoStartState(Host& host, const DemoOptions& options, VesselState& state, double& target_lon,
+                    double& target_lat, std::string& error);
+
 // Flies the demo and writes its output folder. False with a reason when the
 // demo could not run or its files could not be written; a flight that does
 // not end on target still returns true (the summary tells).

@@ -18,8 +18,6 @@ namespace {
 const double Pi = 3.14159265358979323846;
 
 // The first memory position's built-in place, where the demo lands.
-const double DemoTargetLon = -33.4375, DemoTargetLat = 41.1184069;
-const double DemoCentreOfGravity = 2.0;
 
 // 0x00BBGGRR.
 const DWORD BoxColour = 0x00402010;
@@ -53,27 +51,6 @@ double LocalGravity(const Host& host, const Vessel& vessel)
     if (body == nullptr) return 0;
     const double r = body->radius + vessel.state.alt;
     return r > 0 ? body->gravity * (body->radius / r) * (body->radius / r) : 0;
-}
-
-// Memory slot 1 as the settings file holds it (POS1 = lon|lat): a configuration
-// folder of the pilot's own may have moved it.
-void ReadMemorySlot1(Host& host, double& lon, double& lat)
-{
-    std::string path;
-    if (!host.ConfigPath("MFD\\TarvikMFD.cfg", path)) return;
-    std::ifstream in(path, std::ios::binary);
-    std::string line, key, value;
-    while (std::getline(in, line)) {
-        if (!ReadItemLine(line, key, value) || key != "POS1") continue;
-        const size_t bar = value.find('|');
-        double read_lon = 0, read_lat = 0;
-        if (bar != std::string::npos && ParseNumber(value.substr(0, bar), read_lon) &&
-            ParseNumber(value.substr(bar + 1), read_lat) && std::fabs(read_lon) <= 180 && std::fabs(read_lat) <= 90) {
-            lon = read_lon;
-            lat = read_lat;
-        }
-        return;
-    }
 }
 
 std::string Format(const char* format, double a, double b = 0, double c = 0, double d = 0)
@@ -208,25 +185,13 @@ std::vector<std::string> WrapText(const std::string& text, size_t width)
 
 VesselState DemoStart(Host& host)
 {
-    const flight::DemoOptions demo;
-    double target_lon = DemoTargetLon, target_lat = DemoTargetLat;
-    ReadMemorySlot1(host, target_lon, target_lat);
     VesselState state;
-    state.body = demo.body;
-    const Body* body = host.FindBody(demo.body);
-    const double radius = body != nullptr ? body->radius : 1737400;
-    flight::SurfaceDestination(target_lon, target_lat, demo.start_distance, demo.start_bearing, radius, state.lon,
-                               state.lat);
-    state.alt = demo.start_altitude;
-    state.cog = DemoCentreOfGravity;
-    state.ve = demo.start_east;
-    state.vu = demo.start_up;
-    state.vn = demo.start_north;
-    state.heading = flight::SurfaceBearing(state.lon, state.lat, target_lon, target_lat);  // nose to the target
-    if (body != nullptr) {
-        const double r = body->radius + state.alt;
-        state.thrust_u = Round(body->gravity * (body->radius / r) * (body->radius / r));
-    }
+    double target_lon = 0, target_lat = 0;
+    std::string error;
+    flight::DemoStartState(host, flight::DemoOptions(), state, target_lon, target_lat, error);
+    Vessel probe;  // the local gravity at the start, held by the vertical thrust
+    probe.state = state;
+    state.thrust_u = Round(LocalGravity(host, probe));
     return state;
 }
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/module_state.h"
 #include "display/display.h"
 #include "module/module.h"
 #include "sim/sim.h"
@@ -27,18 +28,7 @@ protected:
 
     void SetUp() override
     {
-        static MemoryPosition built_in[MemoryPositionCount];
-        static bool saved = false;
-        if (!saved) {
-            memcpy(built_in, MemoryPositions, sizeof built_in);
-            saved = true;
-        }
-        memcpy(MemoryPositions, built_in, sizeof built_in);
-        memset(VesselTargets, 0, sizeof VesselTargets);
-        TargetChanged = 0;
-        DontWarnLowRes = 0;
-        PendingMemorySlot = 0;
-        CurrentSurface = nullptr;
+        testing_support::ResetModuleState();
 
         host.Reset();
         host.SetOutput(&output);
