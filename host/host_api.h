@@ -251,11 +251,11 @@ HOSTAPI int Date2Int(const char* date);
 
 // Mode registration. The host keeps the record's values; the record itself
 // need not outlive the call.
-HOSTAPI int oapiRegisterMFDMode(MFDMODESPECEX& spec);
+HOSTAPI int oapiRegisterMFDMode(MFDMODESPECEX& record);
 HOSTAPI bool oapiUnregisterMFDMode(int mode);
 // For other add-ons: the record of a registered mode, by name; returns the
 // mode's identifier, or 0 when no such mode is registered.
-HOSTAPI int oapiGetMFDModeSpecEx(const char* name, MFDMODESPECEX** spec);
+HOSTAPI int oapiGetMFDModeSpecEx(const char* name, MFDMODESPECEX** record);
 
 // Objects.
 HOSTAPI OBJHANDLE oapiGetObjectByName(const char* name);

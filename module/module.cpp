@@ -12,12 +12,12 @@ int ModuleVersionCache = 0;
 DLLCLBK int InitModule(HINSTANCE)
 {
     if (LoadSettings() == 0) SaveSettings();  // no file yet: write the defaults
-    MFDMODESPECEX spec;
-    spec.name = ModeName;
-    spec.key = ModeKey;
-    spec.context = reinterpret_cast<void*>(&AccessVesselTarget);
-    spec.msgproc = &ModeMessage;
-    ModeId = oapiRegisterMFDMode(spec);
+    MFDMODESPECEX record;
+    record.name = ModeName;
+    record.key = ModeKey;
+    record.context = reinterpret_cast<void*>(&AccessVesselTarget);
+    record.msgproc = &ModeMessage;
+    ModeId = oapiRegisterMFDMode(record);
     return ModeId;
 }
 

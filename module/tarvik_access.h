@@ -4,9 +4,9 @@
  * the type below. Obtain it from the host's record of the mode named
  * TARVIK_MODE_NAME and call it on the simulation thread:
  *
- *     MFDMODESPECEX* spec = 0;
- *     if (oapiGetMFDModeSpecEx(TARVIK_MODE_NAME, &spec) && spec->context) {
- *         TarvikAccessFunc access = (TarvikAccessFunc)spec->context;
+ *     MFDMODESPECEX* record = 0;
+ *     if (oapiGetMFDModeSpecEx(TARVIK_MODE_NAME, &record) && record->context) {
+ *         TarvikAccessFunc access = (TarvikAccessFunc)record->context;
  *         double lon, lat;
  *         if (access(vessel, 0, &lon, &lat) && lon != TARVIK_NO_TARGET) ...
  *     }

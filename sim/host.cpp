@@ -399,7 +399,7 @@ bool Host::Stop(std::string& error)
     return true;
 }
 
-int Host::RegisterMode(const MFDMODESPECEX& spec)
+int Host::RegisterMode(const MFDMODESPECEX& record)
 {
     if (mode_) {
         Error("a second mode registered while " + Quote(mode_->name) + " is");
@@ -407,8 +407,8 @@ int Host::RegisterMode(const MFDMODESPECEX& spec)
     }
     mode_ = std::make_unique<RegisteredMode>();
     mode_->id = next_mode_id_++;
-    mode_->name = spec.name != nullptr ? spec.name : "";
-    mode_->record = spec;
+    mode_->name = record.name != nullptr ? record.name : "";
+    mode_->record = record;
     mode_->record.name = mode_->name.c_str();
     return mode_->id;
 }
@@ -420,10 +420,10 @@ bool Host::UnregisterMode(int id)
     return true;
 }
 
-int Host::ModeSpec(const char* name, MFDMODESPECEX** spec)
+int Host::ModeSpec(const char* name, MFDMODESPECEX** record)
 {
     if (!mode_ || name == nullptr || mode_->name != name) return 0;
-    if (spec != nullptr) *spec = &mode_->record;
+    if (record != nullptr) *record = &mode_->record;
     return mode_->id;
 }
 

@@ -68,13 +68,13 @@ int Date2Int(const char* date)
 
 // ---- Mode registration -----------------------------------------------------------
 
-int oapiRegisterMFDMode(MFDMODESPECEX& spec)
+int oapiRegisterMFDMode(MFDMODESPECEX& record)
 {
     Host& host = Host::Get();
-    const int id = host.RegisterMode(spec);
+    const int id = host.RegisterMode(record);
     host.LogCall("oapiRegisterMFDMode",
-                 Quote(spec.name) + " " + Int(spec.key) + " " + (spec.context != nullptr ? "context" : "null") + " " +
-                     (spec.msgproc != nullptr ? "msgproc" : "null"),
+                 Quote(record.name) + " " + Int(record.key) + " " + (record.context != nullptr ? "context" : "null") + " " +
+                     (record.msgproc != nullptr ? "msgproc" : "null"),
                  Int(id));
     return id;
 }
@@ -87,10 +87,10 @@ bool oapiUnregisterMFDMode(int mode)
     return done;
 }
 
-int oapiGetMFDModeSpecEx(const char* name, MFDMODESPECEX** spec)
+int oapiGetMFDModeSpecEx(const char* name, MFDMODESPECEX** record)
 {
     Host& host = Host::Get();
-    const int id = host.ModeSpec(name, spec);
+    const int id = host.ModeSpec(name, record);
     host.LogCall("oapiGetMFDModeSpecEx", Quote(name), Int(id));
     return id;
 }

@@ -289,9 +289,9 @@ public:
     std::string module_path;  // what `start` loads
 
     const RegisteredMode* Mode() const { return mode_.get(); }
-    int RegisterMode(const MFDMODESPECEX& spec);
+    int RegisterMode(const MFDMODESPECEX& record);
     bool UnregisterMode(int id);
-    int ModeSpec(const char* name, MFDMODESPECEX** spec);
+    int ModeSpec(const char* name, MFDMODESPECEX** record);
 
     // ---- Displays ----
     // Opens the mode on a new display; it becomes the current one.

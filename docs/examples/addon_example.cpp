@@ -24,9 +24,9 @@ namespace addon {
 // activated).
 TarvikAccessFunc FindTarvik()
 {
-    MFDMODESPECEX* spec = 0;
-    if (oapiGetMFDModeSpecEx(TARVIK_MODE_NAME, &spec) == 0 || spec == 0 || spec->context == 0) return 0;
-    return reinterpret_cast<TarvikAccessFunc>(spec->context);
+    MFDMODESPECEX* record = 0;
+    if (oapiGetMFDModeSpecEx(TARVIK_MODE_NAME, &record) == 0 || record == 0 || record->context == 0) return 0;
+    return reinterpret_cast<TarvikAccessFunc>(record->context);
 }
 
 // What a read of a vessel's target found.

@@ -30,10 +30,10 @@ double LongitudeDifference(double to, double from)
 
 TarvikAccessFunc AccessFunction()
 {
-    MFDMODESPECEX* spec = nullptr;
-    if (oapiGetMFDModeSpecEx(TARVIK_MODE_NAME, &spec) == 0 || spec == nullptr || spec->context == nullptr)
+    MFDMODESPECEX* record = nullptr;
+    if (oapiGetMFDModeSpecEx(TARVIK_MODE_NAME, &record) == 0 || record == nullptr || record->context == nullptr)
         return nullptr;
-    return reinterpret_cast<TarvikAccessFunc>(spec->context);
+    return reinterpret_cast<TarvikAccessFunc>(record->context);
 }
 
 }  // namespace

@@ -57,8 +57,8 @@ OAPI_MSGTYPE ProbeMessage(uintptr_t message, uintptr_t, uintptr_t wparam, uintpt
 
 int ProbeInit(HINSTANCE)
 {
-    MFDMODESPECEX spec = {"Probe", OAPI_KEY_P, nullptr, &ProbeMessage};
-    ProbeModeId = oapiRegisterMFDMode(spec);
+    MFDMODESPECEX record = {"Probe", OAPI_KEY_P, nullptr, &ProbeMessage};
+    ProbeModeId = oapiRegisterMFDMode(record);
     return ProbeModeId;
 }
 
@@ -110,12 +110,12 @@ TEST_F(HostDisplays, TheModeMakesEachInstanceFromTheSizeAndVesselInItsMessage)
     EXPECT_EQ(host.CurrentDisplay(), second);
     EXPECT_EQ(Events, (std::vector<std::string>{"made 512x384", "made 100x200"}));
     EXPECT_EQ(first->invalidate_display, 1);
-    MFDMODESPECEX* spec = nullptr;
-    EXPECT_EQ(oapiGetMFDModeSpecEx("Probe", &spec), ProbeModeId);
-    ASSERT_NE(spec, nullptr);
-    EXPECT_EQ(spec->key, static_cast<DWORD>(OAPI_KEY_P));
-    EXPECT_STREQ(spec->name, "Probe");
-    EXPECT_EQ(oapiGetMFDModeSpecEx("Other", &spec), 0);
+    MFDMODESPECEX* record = nullptr;
+    EXPECT_EQ(oapiGetMFDModeSpecEx("Probe", &record), ProbeModeId);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->key, static_cast<DWORD>(OAPI_KEY_P));
+    EXPECT_STREQ(record->name, "Probe");
+    EXPECT_EQ(oapiGetMFDModeSpecEx("Other", &record), 0);
     EXPECT_FALSE(host.Failed()) << output.str();
 }
 
