@@ -6,6 +6,8 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -121,5 +123,53 @@ TEST_F(ScenarioLine, ATargetThatIsNotANumberStaysOne)
     EXPECT_TRUE(isnan(lon)) << SavedLine();
     EXPECT_EQ(lat, 12);
 }
+
+// LoadState on an instance that adopted the target 1, 2, while another add-on
+// has since set the vessel's entry to 30, 40: every matching line stores the
+// instance's target in the entry, read or not; without one the entry stays.
+struct LoadCase {
+    const char* what;
+    std::vector<std::string> lines;
+    double lon, lat;              // the instance's target afterwards
+    double entry_lon, entry_lat;  // the vessel's entry afterwards
+};
+
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.what; }
+
+class LoadedLines : public ModuleHost, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(LoadedLines, SetTheTargetAndTheVesselsEntry)
+{
+    const LoadCase& c = GetParam();
+    Start();
+    sim::Vessel* a = Vessel("A", "body=Moon");
+    PutVesselTarget(a->object, 1, 2);
+    sim::Display* display = Open(256, 256, a);
+    double lon = 30, lat = 40;
+    ASSERT_EQ(AccessVesselTarget(a->object, 1, &lon, &lat), 1);
+
+    host.LoadDisplayState(*display, c.lines);
+    EXPECT_EQ(Instance(display)->TargetLon, c.lon);
+    EXPECT_EQ(Instance(display)->TargetLat, c.lat);
+    EXPECT_EQ(FindVesselTarget(a->object)->lon, c.entry_lon);
+    EXPECT_EQ(FindVesselTarget(a->object)->lat, c.entry_lat);
+    EXPECT_FALSE(host.Failed()) << output.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LoadedLines,
+    ::testing::Values(LoadCase{"the key in lower case", {"lonlat 10 20"}, 10, 20, 10, 20},
+                      LoadCase{"one number", {"LONLAT 10"}, 10, 2, 10, 2},
+                      LoadCase{"a letter right after the key", {"LONLATX 1 2"}, 1, 2, 1, 2},
+                      LoadCase{"the bare key", {"LONLAT"}, 1, 2, 1, 2},
+                      LoadCase{"no number after the key", {"LONLAT north"}, 1, 2, 1, 2},
+                      LoadCase{"text after the numbers", {"LonLat -3.5 4.25 trailing"}, -3.5, 4.25, -3.5, 4.25},
+                      LoadCase{"no separator before a sign", {"LONLAT-3.5 4.25"}, -3.5, 4.25, -3.5, 4.25},
+                      LoadCase{"two lines, the last decides", {"LONLAT 5 6", "OTHER 7 8", "LONLAT 9 10"}, 9, 10, 9, 10},
+                      LoadCase{"a later line without numbers", {"LONLAT 5 6", "LONLATX"}, 5, 6, 5, 6},
+                      LoadCase{"no LONLAT line", {"OTHER 5 6", "LONLA 7 8", "LONLA"}, 1, 2, 30, 40},
+                      LoadCase{"no line at all", {}, 1, 2, 30, 40},
+                      LoadCase{"the key later in the line", {" LONLAT 5 6", "X LONLAT 5 6"}, 1, 2, 30, 40}),
+    [](const ::testing::TestParamInfo<LoadCase>& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace

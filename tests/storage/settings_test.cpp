@@ -76,7 +76,22 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"an out-of-range slot is left out of the next save",
                      std::string("MEM1 = Far\nPOS1 = 200|10\n") + (BuiltInItems + std::string(BuiltInItems).find("MEM2")),
                      0, "Far", 200, 10,
-                     std::string("DontWarnLowRes = FALSE\n") + (BuiltInItems + std::string(BuiltInItems).find("MEM2"))}),
+                     std::string("DontWarnLowRes = FALSE\n") + (BuiltInItems + std::string(BuiltInItems).find("MEM2"))},
+        SettingsCase{"a longitude of exactly 180.001 is left out",
+                     std::string("MEM1 = Edge\nPOS1 = -180.001|10\n") +
+                         (BuiltInItems + std::string(BuiltInItems).find("MEM2")),
+                     0, "Edge", -180.001, 10,
+                     std::string("DontWarnLowRes = FALSE\n") + (BuiltInItems + std::string(BuiltInItems).find("MEM2"))},
+        SettingsCase{"a latitude of exactly 90.01 is left out",
+                     std::string("MEM1 = Edge\nPOS1 = 10|90.01\n") + (BuiltInItems + std::string(BuiltInItems).find("MEM2")),
+                     0, "Edge", 10, 90.01,
+                     std::string("DontWarnLowRes = FALSE\n") + (BuiltInItems + std::string(BuiltInItems).find("MEM2"))},
+        SettingsCase{"just inside both limits is kept",
+                     std::string("MEM1 = Edge\nPOS1 = 180.0009999|-90.0099999\n") +
+                         (BuiltInItems + std::string(BuiltInItems).find("MEM2")),
+                     0, "Edge", 180.0009999, -90.0099999,
+                     std::string("DontWarnLowRes = FALSE\nMEM1 = Edge\nPOS1 = 180.0009999|-90.0099999\n") +
+                         (BuiltInItems + std::string(BuiltInItems).find("MEM2"))}),
     [](const ::testing::TestParamInfo<SettingsCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(ModuleHost, ValuesBeyondTheHostsBoundCannotOverrun)
