@@ -158,6 +158,26 @@ TEST_F(HostDisplays, ARefusedEntryKeepsTheBoxAndClosingTheDisplayDismissesIt)
                                                 "destroyed"}));
 }
 
+TEST_F(HostDisplays, TheBoxAndTheCountsGoToTheDisplayWhoseInstanceIsCalledNotTheCurrentOne)
+{
+    sim::Display* first = Open(256, 256);
+    sim::Display* second = Open(256, 256);
+    ASSERT_EQ(host.CurrentDisplay(), second);
+    host.PressKey(*first, OAPI_KEY_T);
+    EXPECT_TRUE(first->box.open);
+    EXPECT_FALSE(second->box.open);
+    EXPECT_EQ(first->box.user_data, static_cast<void*>(first->instance));
+    EXPECT_EQ(first->invalidate_buttons, 1);
+    EXPECT_EQ(second->invalidate_buttons, 0);
+
+    // Closing the first display takes its box with it; the second has none.
+    host.CloseDisplay(first->number);
+    bool accepted = false;
+    EXPECT_FALSE(host.ConfirmInput(*second, "ok", accepted));
+    EXPECT_EQ(Events, (std::vector<std::string>{"made 256x256", "made 256x256", "destroyed"}));
+    EXPECT_FALSE(host.Failed()) << output.str();
+}
+
 TEST_F(HostDisplays, AScenarioBringsTheDisplaysBackUnderTheirNumbersWithTheirLines)
 {
     const std::string file = (std::filesystem::path(host.ConfigFolder()) / "probe.scn").string();
