@@ -154,7 +154,10 @@ void MFDTarvik::DrawLandingDisplay(int line_height, int text_left)
     // Radar-altitude gauge: a logarithmic bar from 1 m to 200001 m.
     const double gauge_top = GaugeTop();
     const double gauge_bottom = GaugeBottom();
-    const double altitude = Vessel->GetAltitude(ALTMODE_GROUND, nullptr) - Vessel->GetCOG_elev();
+    // Two statements: the host is asked for the altitude before the centre
+    // of gravity's elevation, whatever order the compiler picks for operands.
+    const double altitude_of_cog = Vessel->GetAltitude(ALTMODE_GROUND, nullptr);
+    const double altitude = altitude_of_cog - Vessel->GetCOG_elev();
     const double bar_top = fmax(gauge_top, fmin(gauge_bottom, gauge_bottom - log10(fmax(0.1, altitude)) * AltScale));
     AltBar[0].y = ToPixel(bar_top);
     AltBar[3].y = ToPixel(bar_top);

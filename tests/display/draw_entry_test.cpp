@@ -94,6 +94,31 @@ TEST_F(DisplayTest, TheWarningIsDecidedAnewOnEveryDraw)
     EXPECT_TRUE(Draw(display).HasText(WelcomeMarker));
 }
 
+// The switch and the height are looked at first: the host's cockpit mode is
+// asked only when neither of them settles the question.
+TEST_F(DisplayTest, TheCockpitModeIsAskedOnlyWhenTheSwitchAndHeightLeaveItOpen)
+{
+    const struct {
+        int dont_warn;
+        DWORD height;
+        bool asked;
+    } cases[] = {{0, 1023, true}, {1, 1023, false}, {0, 1024, false}, {1, 256, false}, {0, 256, true}};
+    SetCockpitMode(3);
+    sim::Host& host = sim::Host::Get();
+    for (const auto& c : cases) {
+        DontWarnLowRes = c.dont_warn;
+        MFDTarvik* display = Open(512, c.height, PutVessel("Lander", VesselState()));
+        std::ostringstream calls;
+        host.SetOutput(&calls);
+        host.log = true;
+        Draw(display);
+        host.log = false;
+        host.SetOutput(nullptr);
+        EXPECT_EQ(calls.str().find("oapiCockpitMode") != std::string::npos, c.asked)
+            << c.dont_warn << " " << c.height << "\n" << calls.str();
+    }
+}
+
 TEST_F(DisplayTest, ANullSurfaceDrawsNothingAndKeepsTheLastDecision)
 {
     SetCockpitMode(3);

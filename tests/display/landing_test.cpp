@@ -2,6 +2,7 @@
 // (256, 307.5), plan radius 200.8, gauges from y 200.5 to 1016, vertical
 // speed zero line at y 307), for vessels in known states.
 #include <math.h>
+#include <stdint.h>
 
 #include <ostream>
 #include <string>
@@ -207,7 +208,7 @@ struct NearTargetCase {
 const NearTargetCase NearTargetCases[] = {
     {13.0000001, 0, 0, false}, {20, 0, 0, false},   {12, 0, 3, false},    {2, 0.7, 13, false},
     {1, 0.7, 13, false},       {1.4, 0.4, 13, true}, {1.4, 0.6, 13, false}, {1.5000001, 0, 13, false},
-    {0.5, 0.49, 13, true},
+    {0.5, 0.49, 13, true},     {1, 0.5, 13, false},
 };
 
 void PrintTo(const NearTargetCase& c, std::ostream* out) { *out << c.distance << " m at " << c.speed << " m/s"; }
@@ -258,6 +259,38 @@ TEST_P(NearTarget, SquaresCircleAndOnTarget)
 }
 
 INSTANTIATE_TEST_SUITE_P(Landing, NearTarget, ::testing::ValuesIn(NearTargetCases));
+
+// Within 0.3 m the marker is the centre; just beyond it is already a few
+// pixels off. (Without the 0.3 m limit, log10(4d) would put a target nearer
+// than 0.25 m on the wrong side of the centre.)
+TEST_F(Landing, WithinAThirdOfAMetreTheMarkerIsTheCentre)
+{
+    const struct {
+        double distance;
+        int marker_y;
+    } cases[] = {{0.1, 307}, {0.2, 307}, {0.35, 303}};
+    for (const auto& c : cases) {
+        MFDTarvik* display = OpenWithTarget(Hovering(0), 0, NorthBy(c.distance));
+        const std::vector<int> marker = MarkerLine(Draw(display), display);
+        EXPECT_EQ(marker, (std::vector<int>{256, 307, 256, c.marker_y})) << c.distance;
+    }
+}
+
+// "ON TARGET" sits at the integer half of the height plus a 3.18th of it.
+TEST_F(Landing, OnTargetIsPlacedFromTheIntegerHalfOfTheHeight)
+{
+    const struct {
+        DWORD height;
+        int y;
+    } cases[] = {{1023, 832}, {1024, 834}, {600, 488}};
+    for (const auto& c : cases) {
+        MFDTarvik* display = OpenWithTarget(Hovering(0), 0, 0, 512, c.height);
+        RecordingSurface surface = Draw(display);
+        const SurfaceOp* on_target = surface.FindText("ON TARGET");
+        ASSERT_NE(on_target, nullptr) << c.height;
+        EXPECT_EQ(on_target->args, (std::vector<int>{256, c.y, 9})) << c.height;
+    }
+}
 
 TEST_F(Landing, MarkerAndVelocityAreHeadingUp)
 {
@@ -512,6 +545,21 @@ TEST_F(Landing, TheFirstLandingDisplayToDrawConsumesTheChange)
     EXPECT_EQ(display_a->TargetLon, 10.5);
     EXPECT_EQ(display_a->TargetLat, -20.5);
     EXPECT_EQ(TargetChanged, 0);
+}
+
+// With the table full, a vessel without an entry keeps its own target, yet
+// its landing display still takes the flag.
+TEST_F(Landing, TheChangeIsConsumedEvenWithoutAnEntry)
+{
+    for (int i = 0; i < VesselTargetCount; ++i)
+        VesselTargets[i] = {reinterpret_cast<VESSEL*>(static_cast<uintptr_t>(0x1000 + 16 * i)), 1, 2};
+    MFDTarvik* display = OpenWithTarget(Hovering(), 10, 20);
+    ASSERT_EQ(FindVesselTarget(display->Vessel), nullptr);
+    TargetChanged = 1;
+    EXPECT_TRUE(Draw(display).HasText("Target: 10.000\xB0" "E 20.000\xB0N"));
+    EXPECT_EQ(TargetChanged, 0);
+    EXPECT_EQ(display->TargetLon, 10);
+    EXPECT_EQ(display->TargetLat, 20);
 }
 
 TEST_F(Landing, PagesOtherThanTheLandingDisplayLeaveTheChangeAlone)

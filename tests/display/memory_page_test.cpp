@@ -101,6 +101,7 @@ TEST_F(MemoryPage, SlotLines)
         {"Odd", 0, NAN, "empty"},
         {"Odd", INFINITY, 0, "empty"},
         {"", 1.5, -2.5, "Unnamed 1.500\xB0" "E 2.500\xB0S"},
+        {"A", 1.5, -2.5, "A 1.500\xB0" "E 2.500\xB0S"},
         {"Sixteen chars ok", 0, 0, "Sixteen chars ok 0.000\xB0W 0.000\xB0S"},
     };
     for (const auto& c : cases) {
