@@ -516,6 +516,14 @@ TEST_F(Landing, TheSurfaceReferenceIsRecordedOnEveryDraw)
     PutVessel("Lander", state);
     Draw(display);
     EXPECT_EQ(display->SurfaceRef, nullptr);
+    // A vessel that is gone ends the draw before the question: the last
+    // answer stays.
+    state.body = "Moon";
+    PutVessel("Lander", state);
+    Draw(display);
+    DeleteVessel("Lander");
+    EXPECT_TRUE(Draw(display).HasText("Error Invalid Vessel Handle"));
+    EXPECT_EQ(display->SurfaceRef, oapiGetObjectByName("Moon"));
 }
 
 // ---- A target set by another module ------------------------------------------------
