@@ -174,7 +174,10 @@ bool Host::ReadItem(FILEHANDLE handle, const char* key, std::string& value)
         Error("an item read from " + name + ", opened for " + ModeText(file.mode));
         return false;
     }
-    if (key == nullptr) return false;
+    if (key == nullptr) {
+        Error("an item read from " + name + " without a key");
+        return false;
+    }
     for (const auto& item : file.items) {
         if (item.first == key) {
             value = item.second;
@@ -201,7 +204,11 @@ bool Host::WriteItem(FILEHANDLE handle, const char* key, const std::string& valu
         Error("an item written to " + name + ", opened for reading");
         return false;
     }
-    return file.writer->Write(std::string(key != nullptr ? key : "") + " = " + value + "\n");
+    if (key == nullptr) {
+        Error("an item written to " + name + " without a key");
+        return false;
+    }
+    return file.writer->Write(std::string(key) + " = " + value + "\n");
 }
 
 std::string Host::FileName(FILEHANDLE handle) const

@@ -101,7 +101,9 @@ OBJHANDLE oapiGetObjectByName(const char* name)
 {
     Host& host = Host::Get();
     OBJHANDLE handle = nullptr;
-    if (name != nullptr) {
+    if (name == nullptr) {
+        host.Error("oapiGetObjectByName without a name");
+    } else {
         if (const sim::Body* body = host.FindBody(name)) {
             handle = const_cast<sim::Object*>(static_cast<const sim::Object*>(body));
         } else if (sim::Vessel* vessel = host.FindVessel(name)) {
@@ -231,6 +233,7 @@ void oapiWriteItem_bool(FILEHANDLE file, const char* key, bool value)
 void oapiWriteItem_string(FILEHANDLE file, const char* key, const char* value)
 {
     Host& host = Host::Get();
+    if (value == nullptr) host.Error("oapiWriteItem_string of " + Quote(key) + " without a value");
     const bool written = host.WriteItem(file, key, value != nullptr ? value : "");
     host.LogCall("oapiWriteItem_string", host.FileName(file) + " " + Quote(key) + " " + Quote(value),
                  written ? "void" : "write failed");
@@ -242,6 +245,7 @@ void oapiWriteScenario_string(FILEHANDLE scenario, const char* key, const char* 
 {
     Host& host = Host::Get();
     const std::string name = host.ScenarioName(scenario);
+    if (key == nullptr || value == nullptr) host.Error("oapiWriteScenario_string without a key or a value");
     host.WriteScenarioLine(scenario, std::string(key != nullptr ? key : "") + " " + (value != nullptr ? value : ""));
     host.LogCall("oapiWriteScenario_string", name + " " + Quote(key) + " " + Quote(value), "void");
 }

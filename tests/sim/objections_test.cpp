@@ -155,6 +155,25 @@ INSTANTIATE_TEST_SUITE_P(
                       oapiReadItem_string(file, "KEY", value);
                   },
                   "an item read from file1 after its close"},
+        Objection{"an item read without a key",
+                  [] {
+                      FILEHANDLE file = oapiOpenFile("MFD\\T.cfg", FILE_OUT, CONFIG);
+                      oapiCloseFile(file, FILE_OUT);
+                      file = oapiOpenFile("MFD\\T.cfg", FILE_IN, CONFIG);
+                      char value[256];
+                      oapiReadItem_string(file, nullptr, value);
+                      oapiCloseFile(file, FILE_IN);
+                  },
+                  "an item read from file2 without a key"},
+        Objection{"an item written without a value",
+                  [] {
+                      FILEHANDLE file = oapiOpenFile("MFD\\T.cfg", FILE_OUT, CONFIG);
+                      oapiWriteItem_string(file, "MEM1", nullptr);
+                      oapiCloseFile(file, FILE_OUT);
+                  },
+                  "oapiWriteItem_string of \"MEM1\" without a value"},
+        Objection{"an object looked for without a name", [] { oapiGetObjectByName(nullptr); },
+                  "oapiGetObjectByName without a name"},
         Objection{"a second mode", [] { StartAndStop(&RegisterTwice, &ExitCleanly); },
                   "a second mode registered while \"First\" is"},
         Objection{"a mode kept after the unload", [] { StartAndStop(&RegisterOnce, &ExitKeepingTheMode); },
