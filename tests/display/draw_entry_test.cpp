@@ -203,6 +203,19 @@ TEST_F(DisplayTest, TheWelcomePageRowsUseOnlyTheLow16BitsOfTheCharacterSize)
     }
 }
 
+// Lines start at the unit (width / 128) cut to a whole pixel, never rounded.
+TEST_F(DisplayTest, TheLeftEdgeIsTheUnitTruncated)
+{
+    const struct {
+        DWORD width;
+        int left;
+    } cases[] = {{255, 1}, {300, 2}, {383, 2}, {384, 3}, {1024, 8}};
+    for (const auto& c : cases) {
+        RecordingSurface surface = Draw(Open(c.width, 1024, PutVessel("Lander", VesselState())));
+        for (const SurfaceOp& op : surface.Texts()) EXPECT_EQ(op.args[0], c.left) << c.width << " " << op.text;
+    }
+}
+
 TEST_F(DisplayTest, TheVersionLineCarriesTheBuildDateInEightDigits)
 {
     const std::string line = VersionLine();
