@@ -188,6 +188,18 @@ TEST_F(ModeMessages, WithTheTableFullANewVesselStartsWithoutTarget)
     EXPECT_EQ(FindVesselTarget(late->object), nullptr);
     double lon = 0, lat = 0;
     EXPECT_EQ(AccessVesselTarget(late->object, 0, &lon, &lat), 0);
+
+    // A typed target is the instance's alone: forgotten when the display closes.
+    ASSERT_TRUE(host.PressKey(*display, OAPI_KEY_T));
+    bool accepted = false;
+    ASSERT_TRUE(host.ConfirmInput(*display, "33.438W 41.125N", accepted));
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(Instance(display)->TargetLon, -33.438);
+    host.CloseDisplay(display->number);
+    sim::Display* again = Open(256, 256, late);
+    EXPECT_EQ(Instance(again)->TargetLon, 9999);
+    EXPECT_EQ(Instance(again)->TargetLat, 9999);
+    EXPECT_EQ(FindVesselTarget(late->object), nullptr);
 }
 
 TEST_F(ModeMessages, AnEntryOutlivesItsVessel)
