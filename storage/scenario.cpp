@@ -1,6 +1,7 @@
 // A display's target in the scenario: the LONLAT item.
 #include <ctype.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 #include "display/display.h"
 #include "module/module.h"
@@ -43,9 +44,19 @@ void MFDTarvik::LoadState(FILEHANDLE scenario)
     char* line = nullptr;
     while (oapiReadScenario_nextline(scenario, line)) {
         if (line == nullptr || !StartsWithNoCase(line, TargetKey, TargetKeyLength)) continue;
-        // A number that cannot be read leaves its field as it was; the last
-        // matching line decides.
-        sscanf(line + TargetKeyLength, "%lf %lf", &TargetLon, &TargetLat);
+        // Two numbers as "%lf %lf" reads them: one that cannot be read leaves
+        // its field as it was, and the second is read only after the first.
+        // (strtod rather than sscanf: a number too large for a double is
+        // defined as infinity.) The last matching line decides.
+        const char* text = line + TargetKeyLength;
+        char* end = nullptr;
+        const double lon = strtod(text, &end);
+        if (end != text) {
+            TargetLon = lon;
+            text = end;
+            const double lat = strtod(text, &end);
+            if (end != text) TargetLat = lat;
+        }
         PutVesselTarget(Vessel, TargetLon, TargetLat);
     }
 }

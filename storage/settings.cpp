@@ -51,8 +51,10 @@ int LoadSettings()
         if (oapiReadItem_string(file, PositionKeys[slot], position)) {
             const char* bar = strchr(position, '|');
             if (bar != nullptr) {
-                memory.lon = atof(position);  // stops at the bar
-                memory.lat = atof(bar + 1);
+                // atof's reading, with a number too large for a double
+                // defined as infinity. The first stops at the bar.
+                memory.lon = strtod(position, nullptr);
+                memory.lat = strtod(bar + 1, nullptr);
             }
         } else {
             memory.lon = 0;

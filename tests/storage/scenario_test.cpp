@@ -165,6 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"no number after the key", {"LONLAT north"}, 1, 2, 1, 2},
                       LoadCase{"text after the numbers", {"LonLat -3.5 4.25 trailing"}, -3.5, 4.25, -3.5, 4.25},
                       LoadCase{"no separator before a sign", {"LONLAT-3.5 4.25"}, -3.5, 4.25, -3.5, 4.25},
+                      LoadCase{"numbers beyond a double's range", {"LONLAT 1e999 -1e999"}, HUGE_VAL, -HUGE_VAL,
+                               HUGE_VAL, -HUGE_VAL},
                       LoadCase{"two lines, the last decides", {"LONLAT 5 6", "OTHER 7 8", "LONLAT 9 10"}, 9, 10, 9, 10},
                       LoadCase{"a later line without numbers", {"LONLAT 5 6", "LONLATX"}, 5, 6, 5, 6},
                       LoadCase{"no LONLAT line", {"OTHER 5 6", "LONLA 7 8", "LONLA"}, 1, 2, 30, 40},

@@ -69,6 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"text that is no number reads as 0", "MEM1 = X\nPOS1 = abc|4x\n", 0, "X", 0, 4,
                      "DontWarnLowRes = FALSE\nMEM1 = X\nPOS1 = 0.0000000|4.0000000\n" +
                          EmptySlots.substr(EmptySlots.find("MEM2"))},
+        SettingsCase{"numbers beyond a double's range read as infinities and are not saved",
+                     "MEM1 = Far\nPOS1 = 1e999|-1e999\n", 0, "Far", HUGE_VAL, -HUGE_VAL,
+                     "DontWarnLowRes = FALSE\n" + EmptySlots.substr(EmptySlots.find("MEM2"))},
         SettingsCase{"a long name keeps its first 16", "MEM1 = ABCDEFGHIJKLMNOPQRST\nPOS1 = 1|2\n", 0,
                      "ABCDEFGHIJKLMNOP", 1, 2,
                      "DontWarnLowRes = FALSE\nMEM1 = ABCDEFGHIJKLMNOP\nPOS1 = 1.0000000|2.0000000\n" +
