@@ -9,27 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/host_fixture.h"
 #include "sim/sim.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class ConfigFiles : public ::testing::Test {
+class ConfigFiles : public testing_support::HostFixture {
 protected:
-    sim::Host& host = sim::Host::Get();
-    std::ostringstream output;
-
-    void SetUp() override
-    {
-        host.Reset();
-        host.SetOutput(&output);
-    }
-    void TearDown() override
-    {
-        host.SetOutput(nullptr);
-        host.Reset();
-    }
     std::string PathOf(const std::string& name)
     {
         std::string path;

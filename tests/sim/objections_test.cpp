@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/host_fixture.h"
 #include "sim/sim.h"
 
 namespace {
@@ -57,24 +58,7 @@ struct Objection {
     const char* printed;  // the objection's text after "error: "
 };
 
-class HostObjections : public ::testing::TestWithParam<Objection> {
-protected:
-    sim::Host& host = sim::Host::Get();
-    std::ostringstream output;
-
-    void SetUp() override
-    {
-        host.Reset();
-        host.SetOutput(&output);
-    }
-    void TearDown() override
-    {
-        std::string error;
-        if (host.Started()) host.Stop(error);
-        host.SetOutput(nullptr);
-        host.Reset();
-    }
-};
+class HostObjections : public testing_support::HostFixture, public ::testing::WithParamInterface<Objection> {};
 
 TEST_P(HostObjections, AreReportedAndFailTheRun)
 {

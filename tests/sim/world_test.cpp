@@ -6,25 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/host_fixture.h"
 #include "sim/sim.h"
 
 namespace {
 
-class World : public ::testing::Test {
+class World : public testing_support::HostFixture {
 protected:
-    sim::Host& host = sim::Host::Get();
-    std::ostringstream output;
-
-    void SetUp() override
-    {
-        host.Reset();
-        host.SetOutput(&output);
-    }
-    void TearDown() override
-    {
-        host.SetOutput(nullptr);
-        host.Reset();
-    }
     sim::Vessel* Make(const std::string& name, const sim::VesselState& state)
     {
         std::string error;

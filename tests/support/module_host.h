@@ -17,27 +17,17 @@
 #include "module/module.h"
 #include "sim/sim.h"
 #include "storage/storage.h"
+#include "tests/support/host_fixture.h"
 #include "tests/support/module_state.h"
 
 namespace testing_support {
 
-class ModuleHost : public ::testing::Test {
+class ModuleHost : public HostFixture {
 protected:
-    sim::Host& host = sim::Host::Get();
-    std::ostringstream output;
-
     void SetUp() override
     {
         ResetModuleState();
-        host.Reset();
-        host.SetOutput(&output);
-    }
-    void TearDown() override
-    {
-        std::string error;
-        if (host.Started()) host.Stop(error);
-        host.SetOutput(nullptr);
-        host.Reset();
+        HostFixture::SetUp();
     }
 
     // Writes a file below the configuration folder before the module starts.
