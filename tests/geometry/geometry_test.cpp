@@ -75,7 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Along a parallel the central angle shrinks with the cosine of the
         // latitude, by the half-angle relation.
         ExactCase{"parallel_north_east", 0.2, 1.0, 0.3, 1.0, 2 * asin(cos(1.0) * sin(0.05)), HalfPi},
-        ExactCase{"parallel_south_west", 0.3, -1.2, 0.2, -1.2, 2 * asin(cos(1.2) * sin(0.05)), ThreeHalfPi}),
+        ExactCase{"parallel_south_west", 0.3, -1.2, 0.2, -1.2, 2 * asin(cos(1.2) * sin(0.05)), ThreeHalfPi},
+        // Differences below 1e-14 count as equal; exactly 1e-14 does not.
+        ExactCase{"parallel_within_threshold", 0.2, 0.5, 0.3, 0.5 + 5e-15, 2 * asin(cos(0.5) * sin(0.05)), HalfPi},
+        ExactCase{"meridian_within_threshold", 0.3, 0.1, 0.3 + 5e-15, 0.4, 0.3, 0},
+        ExactCase{"meridian_at_latitude_threshold", 0, 0, 0, 1e-14, 1e-14, 0}),
     [](const ::testing::TestParamInfo<ExactCase>& info) { return std::string(info.param.name); });
 
 TEST(SurfaceRangeBearing, SmallDiagonalStepBothWays)
@@ -103,6 +107,25 @@ TEST(SurfaceRangeBearing, GeneralCaseBearingsLieInZeroToTwoPi)
         EXPECT_LT(r.bearing, q.high) << q.dlon << " " << q.dlat;
         EXPECT_NEAR(r.range, ReferenceRange(0.5, 0.3, 0.5 + q.dlon, 0.3 + q.dlat), 1e-12);
     }
+}
+
+// A longitude difference of exactly 1e-14 is no meridian: the general form
+// gives a bearing just east of north, not exactly north.
+TEST(SurfaceRangeBearing, LongitudeThresholdIsStrict)
+{
+    const RangeBearing r = From(0, 0, 1e-14, 0.1);
+    EXPECT_GT(r.bearing, 0);
+    EXPECT_LT(r.bearing, 1e-12);
+    EXPECT_NEAR(r.range, 0.1, 1e-15);
+}
+
+// Just west of north near a pole, the bearing plus a whole turn rounds to
+// 2 pi: it is given as north, inside 0..2pi.
+TEST(SurfaceRangeBearing, BearingJustWestOfNorthIsNorth)
+{
+    const RangeBearing r = From(0, 0, -2e-14, HalfPi - 0.001);
+    EXPECT_EQ(r.bearing, 0);
+    EXPECT_NEAR(r.range, HalfPi - 0.001, 1e-15);
 }
 
 // The longitudes are not reduced: going from 3 to -3 rad along a parallel

@@ -93,6 +93,13 @@ protected:
     sim::Display& HostDisplay() { return *display_; }
     // The vessel leaves every body's sphere: the host gives no position.
     void LoseVesselPosition() { lander_->state.body = "none"; }
+    // The host's log of the module's calls, from StartCallLog on.
+    void StartCallLog()
+    {
+        host_output_.str("");
+        sim::Host::Get().log = true;
+    }
+    std::string CallLog() const { return host_output_.str(); }
 
     // Everything a refused entry must leave alone.
     struct Snapshot {
@@ -197,6 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
         Accepts("Target 33.438W 41.125N", 0, 41.125),
         // The s of Mars is the first S, and S wins over N.
         Accepts("Mars 12.5W 45.3N", -12.5, 0),
+        // The first letter of each kind is taken, not the last: the s of
+        // Mars, the n of Ben, and the w of Twin, which leaves only T.
+        Accepts("Mars 12.5W 45.3S", -12.5, 0), Accepts("Ben 10W 20N", -10, 0), Refuses("Twin 10.5W 20.5N"),
         // W wins over E and S over N wherever they stand; the unchosen
         // letters stay in the number texts.
         Accepts("10E 20W 30N 40S", -10, -30),
@@ -335,13 +345,19 @@ INSTANTIATE_TEST_SUITE_P(
         Rejects("Base 10W 90.5N"), Rejects("X"), Rejects(""),
         // A later letter after the numbers is the one taken.
         Stores("Base 10.5E 20.5N South", "Base", 10.5, -20.5),
-        // "current" is found inside words.
-        Stores("Concurrent 33W 41N", "Con", Here, Here),
+        // "current" is found inside words; the first one ends the name.
+        Stores("Concurrent 33W 41N", "Con", Here, Here), Stores("Concurrent current", "Con", Here, Here),
+        // Only a blank ends a number's word: a tab does not, so the word
+        // reaches back to the start and reads as 0.
+        Stores("Pad\t10E 20N", "Pad\t10", 0, 20),
         // Sixteen characters stay whole, more are cut, and blanks the cut
         // leaves at the end stay part of the name.
         Stores("ABCDEFGHIJKLMNOP 10.5E 20.5N", "ABCDEFGHIJKLMNOP", 10.5, 20.5),
         Stores("ABCDEFGHIJKLMNOPQ 10.5E 20.5N", "ABCDEFGHIJKLMNOP", 10.5, 20.5),
         Stores("Mare Tranquil   itatis 10E 20N", "Mare Tranquil   ", 10, 20),
+        // Leading blanks count among the 29 characters taken before the
+        // trim, not among the 16 kept after it.
+        Stores(std::string(15, ' ') + "Olympus Mons Base 135.43W 12.74N", "Olympus Mons B", -135.43, 12.74),
         Stores("180W 90S", "180", -180, -90), Stores("Pole 180E 90N", "Pole", 180, 90),
         Rejects("Base 1e400W 10S"), Rejects("Base nanW 10S"),
         Stores("Caf\xE9 \xB0 12.5W 45.5N", "Caf\xE9 \xB0", -12.5, 45.5),
@@ -402,6 +418,40 @@ TEST_F(HandlerTest, CurrentWithoutAPositionIsRefused)
     char typed[] = "Home current";
     EXPECT_FALSE(OnMemoryEntry(nullptr, typed, instance));
     ExpectUnchanged(before);
+}
+
+// A memory entry asks for the position first, then writes the whole
+// settings file, and only then asks for the redraw; a target entry calls
+// the host not at all.
+TEST_F(HandlerTest, HostCallsComeInOrder)
+{
+    PendingMemorySlot = 3;
+    char here[] = "Home current";
+    StartCallLog();
+    ASSERT_TRUE(OnMemoryEntry(nullptr, here, instance));
+    const std::string log = CallLog();
+    const size_t position = log.find("call VESSEL::GetEquPos");
+    const size_t open = log.find("call oapiOpenFile");
+    const size_t close = log.find("call oapiCloseFile");
+    const size_t redraw = log.find("call MFD::InvalidateDisplay");
+    ASSERT_NE(position, std::string::npos) << log;
+    ASSERT_NE(open, std::string::npos) << log;
+    ASSERT_NE(close, std::string::npos) << log;
+    ASSERT_NE(redraw, std::string::npos) << log;
+    EXPECT_LT(position, open) << log;
+    EXPECT_LT(close, redraw) << log;
+
+    LoseVesselPosition();
+    char refused[] = "Home current";
+    StartCallLog();
+    EXPECT_FALSE(OnMemoryEntry(nullptr, refused, instance));
+    EXPECT_EQ(CallLog().find("call VESSEL::GetEquPos"), 0u) << CallLog();
+    EXPECT_EQ(CallLog().find("call ", 1), std::string::npos) << CallLog();
+
+    char target[] = "33.438W 41.125N";
+    StartCallLog();
+    EXPECT_TRUE(OnTargetEntry(nullptr, target, instance));
+    EXPECT_EQ(CallLog(), "");
 }
 
 TEST_F(HandlerTest, MemoryEntryWithoutALiveInstanceIsRefused)

@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(Values, Bearing,
                                            BearingCase{0.0, "0.0" DEG}, BearingCase{Pi, "180.0" DEG},
                                            BearingCase{-Pi, "180.0" DEG}, BearingCase{2 * Pi, "360.0" DEG},
                                            BearingCase{-0.000001, "360.0" DEG}, BearingCase{7.0, "41.1" DEG},
-                                           BearingCase{-7.0, "-41.1" DEG}, BearingCase{Pi / 2, "90.0" DEG}));
+                                           BearingCase{-7.0, "-41.1" DEG}, BearingCase{13.0, "384.8" DEG},
+                                           BearingCase{Pi / 2, "90.0" DEG}));
 
 struct MagnitudeCase {
     double value;
@@ -98,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         MagnitudeCase{1e8, "m", "100Mm"}, MagnitudeCase{1e10, "m", "0.067AU"},
         MagnitudeCase{99.999, "m", "100.00m"}, MagnitudeCase{999.96, "m", "1000.0m"},
         MagnitudeCase{999999, "m", "1000.00km"},
-        MagnitudeCase{-1.5e11, "m/s", "-1.003AU"}, MagnitudeCase{-250, "m/s", "-250.0m/s"},
+        MagnitudeCase{-1.5e11, "m/s", "-1.003AU"}, MagnitudeCase{1.49598e13, "m", "100.000AU"}, MagnitudeCase{-250, "m/s", "-250.0m/s"},
         MagnitudeCase{1.5e6, "m/s", "1500.0km/s"}, MagnitudeCase{5e8, "m/s", "500Mm/s"}));
 
 TEST(MagnitudeNotANumber, TakesTheLastRowWithoutSign)
