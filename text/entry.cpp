@@ -51,7 +51,9 @@ char* NumberText(char* work, char* letter, bool stop_at_blank)
 // The letter, not a typed sign, gives the sign.
 double SignedValue(const char* number, bool negative)
 {
-    const double magnitude = fabs(atof(number));
+    // atof's reading; strtod defines a number beyond a double's range as
+    // infinity, which the range test then refuses.
+    const double magnitude = fabs(strtod(number, nullptr));
     return negative ? -magnitude : magnitude;
 }
 

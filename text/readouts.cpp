@@ -29,6 +29,7 @@ const char* FormatLonLat(double lon, double lat)
 const char* FormatBearing(double angle)
 {
     double degrees = angle * DegreesPerRadian;
+    if (degrees == 0) degrees = 0;  // a negative zero would print as "-0.0"
     if (degrees < 0) degrees += 360;
     if (degrees > 360) degrees -= 360;
     snprintf(BearingText, sizeof BearingText, "%.1f\xB0", degrees);
@@ -40,6 +41,7 @@ const char* FormatBearing(double angle)
 const char* FormatMagnitude(double value, const char* unit)
 {
     const char* sign = "";
+    if (value == 0) value = 0;  // a negative zero would print its minus sign
     if (value < 0) {
         sign = "-";
         value = -value;

@@ -63,7 +63,9 @@ INSTANTIATE_TEST_SUITE_P(Values, Bearing,
                                            BearingCase{-Pi, "180.0" DEG}, BearingCase{2 * Pi, "360.0" DEG},
                                            BearingCase{-0.000001, "360.0" DEG}, BearingCase{7.0, "41.1" DEG},
                                            BearingCase{-7.0, "-41.1" DEG}, BearingCase{13.0, "384.8" DEG},
-                                           BearingCase{Pi / 2, "90.0" DEG}));
+                                           BearingCase{Pi / 2, "90.0" DEG},
+                                           // A negative zero (atan2 of -0.0 east) reads as zero.
+                                           BearingCase{-0.0, "0.0" DEG}));
 
 struct MagnitudeCase {
     double value;
@@ -92,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         MagnitudeCase{250, "m", "250.0m"}, MagnitudeCase{1234.5, "m", "1.23km"},
         MagnitudeCase{2.5e6, "m", "2500.0km"}, MagnitudeCase{1.23e7, "m", "12300km"},
         MagnitudeCase{1.23e8, "m", "123Mm"}, MagnitudeCase{1.5e11, "m", "1.003AU"},
-        MagnitudeCase{0, "m", "0.00m"},
+        MagnitudeCase{0, "m", "0.00m"}, MagnitudeCase{-0.0, "m/s", "0.00m/s"},
         // Each threshold belongs to the next row.
         MagnitudeCase{100, "m", "100.0m"}, MagnitudeCase{1000, "m", "1.00km"},
         MagnitudeCase{1e6, "m", "1000.0km"}, MagnitudeCase{1e7, "m", "10000km"},
