@@ -17,8 +17,6 @@ namespace {
 
 const double Pi = 3.14159265358979323846;
 
-// The first memory position's built-in place, where the demo lands.
-
 // 0x00BBGGRR.
 const DWORD BoxColour = 0x00402010;
 const DWORD BoxEdgeColour = 0x00C0C0C0;
