@@ -41,7 +41,9 @@ sim::Vessel* VesselFor(const VESSEL* vessel, const char* call)
 
 void InitLib(HINSTANCE module)
 {
-    Host::Get().LogCall("InitLib", module != nullptr ? "handle" : "null", "void");
+    if (Host::Get().log) {
+        Host::Get().LogCall("InitLib", module != nullptr ? "handle" : "null", "void");
+    }
 }
 
 int Date2Int(const char* date)
@@ -62,7 +64,9 @@ int Date2Int(const char* date)
             result = (year % 100) * 10000 + month * 100 + day;
         }
     }
-    Host::Get().LogCall("Date2Int", Quote(date), Int(result));
+    if (Host::Get().log) {
+        Host::Get().LogCall("Date2Int", Quote(date), Int(result));
+    }
     return result;
 }
 
@@ -72,10 +76,13 @@ int oapiRegisterMFDMode(MFDMODESPECEX& record)
 {
     Host& host = Host::Get();
     const int id = host.RegisterMode(record);
-    host.LogCall("oapiRegisterMFDMode",
-                 Quote(record.name) + " " + Int(record.key) + " " + (record.context != nullptr ? "context" : "null") + " " +
-                     (record.msgproc != nullptr ? "msgproc" : "null"),
-                 Int(id));
+    if (host.log) {
+        host.LogCall("oapiRegisterMFDMode",
+                     Quote(record.name) + " " + Int(record.key) + " " +
+                         (record.context != nullptr ? "context" : "null") + " " +
+                         (record.msgproc != nullptr ? "msgproc" : "null"),
+                     Int(id));
+    }
     return id;
 }
 
@@ -83,7 +90,9 @@ bool oapiUnregisterMFDMode(int mode)
 {
     Host& host = Host::Get();
     const bool done = host.UnregisterMode(mode);
-    host.LogCall("oapiUnregisterMFDMode", Int(mode), Bool(done));
+    if (host.log) {
+        host.LogCall("oapiUnregisterMFDMode", Int(mode), Bool(done));
+    }
     return done;
 }
 
@@ -91,7 +100,9 @@ int oapiGetMFDModeSpecEx(const char* name, MFDMODESPECEX** record)
 {
     Host& host = Host::Get();
     const int id = host.ModeSpec(name, record);
-    host.LogCall("oapiGetMFDModeSpecEx", Quote(name), Int(id));
+    if (host.log) {
+        host.LogCall("oapiGetMFDModeSpecEx", Quote(name), Int(id));
+    }
     return id;
 }
 
@@ -110,7 +121,9 @@ OBJHANDLE oapiGetObjectByName(const char* name)
             handle = static_cast<sim::Object*>(vessel);
         }
     }
-    host.LogCall("oapiGetObjectByName", Quote(name), host.HandleName(handle));
+    if (host.log) {
+        host.LogCall("oapiGetObjectByName", Quote(name), host.HandleName(handle));
+    }
     return handle;
 }
 
@@ -120,7 +133,9 @@ bool oapiIsVessel(OBJHANDLE handle)
     const sim::Object* object = host.ObjectOf(handle);
     const bool live = object != nullptr && object->kind == sim::ObjectKind::Vessel &&
                       static_cast<const sim::Vessel*>(object)->alive;
-    host.LogCall("oapiIsVessel", host.HandleName(handle), Bool(live));
+    if (host.log) {
+        host.LogCall("oapiIsVessel", host.HandleName(handle), Bool(live));
+    }
     return live;
 }
 
@@ -136,7 +151,9 @@ double oapiGetSize(OBJHANDLE handle)
     } else {
         size = 10.0;  // a vessel's mean radius
     }
-    host.LogCall("oapiGetSize", host.HandleName(handle), FormatDouble(size));
+    if (host.log) {
+        host.LogCall("oapiGetSize", host.HandleName(handle), FormatDouble(size));
+    }
     return size;
 }
 
@@ -153,15 +170,19 @@ bool oapiGetHeading(OBJHANDLE handle, double* heading)
             found = true;
         }
     }
-    host.LogCall("oapiGetHeading", host.HandleName(handle),
-                 found ? "true " + FormatDouble(*heading) : std::string("false"));
+    if (host.log) {
+        host.LogCall("oapiGetHeading", host.HandleName(handle),
+                     found ? "true " + FormatDouble(*heading) : std::string("false"));
+    }
     return found;
 }
 
 int oapiCockpitMode()
 {
     Host& host = Host::Get();
-    host.LogCall("oapiCockpitMode", "", Int(host.cockpit_mode));
+    if (host.log) {
+        host.LogCall("oapiCockpitMode", "", Int(host.cockpit_mode));
+    }
     return host.cockpit_mode;
 }
 
@@ -171,7 +192,9 @@ FILEHANDLE oapiOpenFile(const char* name, FileAccessMode mode, PathRoot root)
 {
     Host& host = Host::Get();
     FILEHANDLE file = host.OpenFile(name, mode, root);
-    host.LogCall("oapiOpenFile", Quote(name) + " " + Int(mode) + " " + Int(root), host.FileName(file));
+    if (host.log) {
+        host.LogCall("oapiOpenFile", Quote(name) + " " + Int(mode) + " " + Int(root), host.FileName(file));
+    }
     return file;
 }
 
@@ -180,7 +203,9 @@ void oapiCloseFile(FILEHANDLE file, FileAccessMode mode)
     Host& host = Host::Get();
     const std::string name = host.FileName(file);
     host.CloseFile(file, mode);
-    host.LogCall("oapiCloseFile", name + " " + Int(mode), "void");
+    if (host.log) {
+        host.LogCall("oapiCloseFile", name + " " + Int(mode), "void");
+    }
 }
 
 bool oapiReadItem_bool(FILEHANDLE file, const char* key, bool& value)
@@ -200,8 +225,10 @@ bool oapiReadItem_bool(FILEHANDLE file, const char* key, bool& value)
             found = false;
         }
     }
-    host.LogCall("oapiReadItem_bool", host.FileName(file) + " " + Quote(key),
-                 found ? "true " + Bool(value) : std::string("false"));
+    if (host.log) {
+        host.LogCall("oapiReadItem_bool", host.FileName(file) + " " + Quote(key),
+                     found ? "true " + Bool(value) : std::string("false"));
+    }
     return found;
 }
 
@@ -217,8 +244,10 @@ bool oapiReadItem_string(FILEHANDLE file, const char* key, char* value)
         value[bounded.size()] = '\0';
         text = bounded;
     }
-    host.LogCall("oapiReadItem_string", host.FileName(file) + " " + Quote(key),
-                 found ? "true " + Quote(text) : std::string("false"));
+    if (host.log) {
+        host.LogCall("oapiReadItem_string", host.FileName(file) + " " + Quote(key),
+                     found ? "true " + Quote(text) : std::string("false"));
+    }
     return found;
 }
 
@@ -226,8 +255,10 @@ void oapiWriteItem_bool(FILEHANDLE file, const char* key, bool value)
 {
     Host& host = Host::Get();
     const bool written = host.WriteItem(file, key, value ? "TRUE" : "FALSE");
-    host.LogCall("oapiWriteItem_bool", host.FileName(file) + " " + Quote(key) + " " + Bool(value),
-                 written ? "void" : "write failed");
+    if (host.log) {
+        host.LogCall("oapiWriteItem_bool", host.FileName(file) + " " + Quote(key) + " " + Bool(value),
+                     written ? "void" : "write failed");
+    }
 }
 
 void oapiWriteItem_string(FILEHANDLE file, const char* key, const char* value)
@@ -235,8 +266,10 @@ void oapiWriteItem_string(FILEHANDLE file, const char* key, const char* value)
     Host& host = Host::Get();
     if (value == nullptr) host.Error("oapiWriteItem_string of " + Quote(key) + " without a value");
     const bool written = host.WriteItem(file, key, value != nullptr ? value : "");
-    host.LogCall("oapiWriteItem_string", host.FileName(file) + " " + Quote(key) + " " + Quote(value),
-                 written ? "void" : "write failed");
+    if (host.log) {
+        host.LogCall("oapiWriteItem_string", host.FileName(file) + " " + Quote(key) + " " + Quote(value),
+                     written ? "void" : "write failed");
+    }
 }
 
 // ---- Scenario state ----------------------------------------------------------------
@@ -247,7 +280,9 @@ void oapiWriteScenario_string(FILEHANDLE scenario, const char* key, const char* 
     const std::string name = host.ScenarioName(scenario);
     if (key == nullptr || value == nullptr) host.Error("oapiWriteScenario_string without a key or a value");
     host.WriteScenarioLine(scenario, std::string(key != nullptr ? key : "") + " " + (value != nullptr ? value : ""));
-    host.LogCall("oapiWriteScenario_string", name + " " + Quote(key) + " " + Quote(value), "void");
+    if (host.log) {
+        host.LogCall("oapiWriteScenario_string", name + " " + Quote(key) + " " + Quote(value), "void");
+    }
 }
 
 bool oapiReadScenario_nextline(FILEHANDLE scenario, char*& line)
@@ -255,7 +290,9 @@ bool oapiReadScenario_nextline(FILEHANDLE scenario, char*& line)
     Host& host = Host::Get();
     const std::string name = host.ScenarioName(scenario);
     const bool found = host.ReadScenarioLine(scenario, line);
-    host.LogCall("oapiReadScenario_nextline", name, found ? "true " + Quote(line) : std::string("false"));
+    if (host.log) {
+        host.LogCall("oapiReadScenario_nextline", name, found ? "true " + Quote(line) : std::string("false"));
+    }
     return found;
 }
 
@@ -265,8 +302,10 @@ oapi::Font* oapiCreateFont(int height, bool proportional, const char* face, int 
 {
     Host& host = Host::Get();
     oapi::Font* font = host.CreateFont(height, proportional, face, style);
-    host.LogCall("oapiCreateFont", Int(height) + " " + Bool(proportional) + " " + Quote(face) + " " + Int(style),
-                 sim::ResourceName(font));
+    if (host.log) {
+        host.LogCall("oapiCreateFont", Int(height) + " " + Bool(proportional) + " " + Quote(face) + " " + Int(style),
+                     sim::ResourceName(font));
+    }
     return font;
 }
 
@@ -274,8 +313,10 @@ oapi::Pen* oapiCreatePen(int style, int width, DWORD colour)
 {
     Host& host = Host::Get();
     oapi::Pen* pen = host.CreatePen(style, width, colour);
-    host.LogCall("oapiCreatePen", Int(style) + " " + Int(width) + " " + sim::FormatColour(colour),
-                 sim::ResourceName(pen));
+    if (host.log) {
+        host.LogCall("oapiCreatePen", Int(style) + " " + Int(width) + " " + sim::FormatColour(colour),
+                     sim::ResourceName(pen));
+    }
     return pen;
 }
 
@@ -283,7 +324,9 @@ oapi::Brush* oapiCreateBrush(DWORD colour)
 {
     Host& host = Host::Get();
     oapi::Brush* brush = host.CreateBrush(colour);
-    host.LogCall("oapiCreateBrush", sim::FormatColour(colour), sim::ResourceName(brush));
+    if (host.log) {
+        host.LogCall("oapiCreateBrush", sim::FormatColour(colour), sim::ResourceName(brush));
+    }
     return brush;
 }
 
@@ -291,21 +334,27 @@ void oapiReleaseFont(oapi::Font* font)
 {
     Host& host = Host::Get();
     host.ReleaseFont(font);
-    host.LogCall("oapiReleaseFont", sim::ResourceName(font), "void");
+    if (host.log) {
+        host.LogCall("oapiReleaseFont", sim::ResourceName(font), "void");
+    }
 }
 
 void oapiReleasePen(oapi::Pen* pen)
 {
     Host& host = Host::Get();
     host.ReleasePen(pen);
-    host.LogCall("oapiReleasePen", sim::ResourceName(pen), "void");
+    if (host.log) {
+        host.LogCall("oapiReleasePen", sim::ResourceName(pen), "void");
+    }
 }
 
 void oapiReleaseBrush(oapi::Brush* brush)
 {
     Host& host = Host::Get();
     host.ReleaseBrush(brush);
-    host.LogCall("oapiReleaseBrush", sim::ResourceName(brush), "void");
+    if (host.log) {
+        host.LogCall("oapiReleaseBrush", sim::ResourceName(brush), "void");
+    }
 }
 
 // ---- Input box ---------------------------------------------------------------------------
@@ -314,6 +363,8 @@ void oapiOpenInputBox(const char* title, Input_Clbk handler, const char* initial
 {
     Host& host = Host::Get();
     host.OpenInputBox(title, handler, length, user_data);
+    // Named even when the log is off: handlers and user data are numbered
+    // in the order they are first named.
     host.LogCall("oapiOpenInputBox",
                  Quote(title) + " " + host.HandlerName(reinterpret_cast<const void*>(handler)) + " " + Quote(initial) +
                      " " + Int(length) + " " + host.PointerName(user_data),
@@ -329,7 +380,9 @@ VESSEL::~VESSEL() {}
 OBJHANDLE VESSEL::GetHandle() const
 {
     Host& host = Host::Get();
-    host.LogCall("VESSEL::GetHandle", host.HandleName(handle_), host.HandleName(handle_));
+    if (host.log) {
+        host.LogCall("VESSEL::GetHandle", host.HandleName(handle_), host.HandleName(handle_));
+    }
     return handle_;
 }
 
@@ -345,10 +398,12 @@ OBJHANDLE VESSEL::GetEquPos(double& longitude, double& latitude, double& radius)
         radius = body->radius + vessel->state.alt;
         result = const_cast<sim::Object*>(static_cast<const sim::Object*>(body));
     }
-    host.LogCall("VESSEL::GetEquPos", host.HandleName(handle_),
-                 result != nullptr ? host.HandleName(result) + " " + FormatDouble(longitude) + " " +
-                                         FormatDouble(latitude) + " " + FormatDouble(radius)
-                                   : std::string("null"));
+    if (host.log) {
+        host.LogCall("VESSEL::GetEquPos", host.HandleName(handle_),
+                     result != nullptr ? host.HandleName(result) + " " + FormatDouble(longitude) + " " +
+                                             FormatDouble(latitude) + " " + FormatDouble(radius)
+                                       : std::string("null"));
+    }
     return result;
 }
 
@@ -358,7 +413,9 @@ OBJHANDLE VESSEL::GetSurfaceRef() const
     sim::Vessel* vessel = VesselFor(this, "VESSEL::GetSurfaceRef");
     const sim::Body* body = vessel != nullptr ? host.ReferenceBody(*vessel) : nullptr;
     OBJHANDLE result = body != nullptr ? const_cast<sim::Object*>(static_cast<const sim::Object*>(body)) : nullptr;
-    host.LogCall("VESSEL::GetSurfaceRef", host.HandleName(handle_), host.HandleName(result));
+    if (host.log) {
+        host.LogCall("VESSEL::GetSurfaceRef", host.HandleName(handle_), host.HandleName(result));
+    }
     return result;
 }
 
@@ -371,7 +428,9 @@ double VESSEL::GetAltitude(AltitudeMode mode, int* resolution) const
     double altitude = 0;
     if (vessel != nullptr) altitude = vessel->state.alt + vessel->state.cog;
     if (resolution != nullptr) *resolution = 0;
-    host.LogCall("VESSEL::GetAltitude", host.HandleName(handle_) + " " + Int(mode), FormatDouble(altitude));
+    if (host.log) {
+        host.LogCall("VESSEL::GetAltitude", host.HandleName(handle_) + " " + Int(mode), FormatDouble(altitude));
+    }
     return altitude;
 }
 
@@ -380,7 +439,9 @@ double VESSEL::GetCOG_elev() const
     Host& host = Host::Get();
     sim::Vessel* vessel = VesselFor(this, "VESSEL::GetCOG_elev");
     const double cog = vessel != nullptr ? vessel->state.cog : 0;
-    host.LogCall("VESSEL::GetCOG_elev", host.HandleName(handle_), FormatDouble(cog));
+    if (host.log) {
+        host.LogCall("VESSEL::GetCOG_elev", host.HandleName(handle_), FormatDouble(cog));
+    }
     return cog;
 }
 
@@ -389,7 +450,9 @@ double VESSEL::GetPitch() const
     Host& host = Host::Get();
     sim::Vessel* vessel = VesselFor(this, "VESSEL::GetPitch");
     const double pitch = vessel != nullptr ? vessel->state.pitch * RadiansPerDegree : 0;
-    host.LogCall("VESSEL::GetPitch", host.HandleName(handle_), FormatDouble(pitch));
+    if (host.log) {
+        host.LogCall("VESSEL::GetPitch", host.HandleName(handle_), FormatDouble(pitch));
+    }
     return pitch;
 }
 
@@ -398,7 +461,9 @@ double VESSEL::GetBank() const
     Host& host = Host::Get();
     sim::Vessel* vessel = VesselFor(this, "VESSEL::GetBank");
     const double bank = vessel != nullptr ? vessel->state.bank * RadiansPerDegree : 0;
-    host.LogCall("VESSEL::GetBank", host.HandleName(handle_), FormatDouble(bank));
+    if (host.log) {
+        host.LogCall("VESSEL::GetBank", host.HandleName(handle_), FormatDouble(bank));
+    }
     return bank;
 }
 
@@ -409,10 +474,12 @@ bool VESSEL::GetGroundspeedVector(REFFRAME frame, VECTOR3& velocity) const
     // Only the horizon frame is modelled: x east, y up, z north.
     const bool done = vessel != nullptr && frame == FRAME_HORIZON;
     if (done) velocity = {vessel->state.ve, vessel->state.vu, vessel->state.vn};
-    host.LogCall("VESSEL::GetGroundspeedVector", host.HandleName(handle_) + " " + Int(frame),
-                 done ? "true " + FormatDouble(velocity.x) + " " + FormatDouble(velocity.y) + " " +
-                            FormatDouble(velocity.z)
-                      : std::string("false"));
+    if (host.log) {
+        host.LogCall("VESSEL::GetGroundspeedVector", host.HandleName(handle_) + " " + Int(frame),
+                     done ? "true " + FormatDouble(velocity.x) + " " + FormatDouble(velocity.y) + " " +
+                                FormatDouble(velocity.z)
+                          : std::string("false"));
+    }
     return done;
 }
 
@@ -468,7 +535,9 @@ void MFD::InvalidateDisplay()
     sim::Display* display = host.DisplayOf(this);
     if (display == nullptr) return host.Error("MFD::InvalidateDisplay of an instance on no display");
     ++display->invalidate_display;
-    host.LogCall("MFD::InvalidateDisplay", host.InstanceName(this), "count " + Int(display->invalidate_display));
+    if (host.log) {
+        host.LogCall("MFD::InvalidateDisplay", host.InstanceName(this), "count " + Int(display->invalidate_display));
+    }
 }
 
 void MFD::InvalidateButtons()
@@ -477,7 +546,9 @@ void MFD::InvalidateButtons()
     sim::Display* display = host.DisplayOf(this);
     if (display == nullptr) return host.Error("MFD::InvalidateButtons of an instance on no display");
     ++display->invalidate_buttons;
-    host.LogCall("MFD::InvalidateButtons", host.InstanceName(this), "count " + Int(display->invalidate_buttons));
+    if (host.log) {
+        host.LogCall("MFD::InvalidateButtons", host.InstanceName(this), "count " + Int(display->invalidate_buttons));
+    }
 }
 
 MFD2::MFD2(DWORD width, DWORD height, VESSEL* vessel) : MFD(width, height, vessel) {}

@@ -222,6 +222,8 @@ public:
     bool Failed() const { return failed_; }
     void ClearFailed() { failed_ = false; }
     bool log = false;  // print every host call the module makes
+    // Callers test `log` first, so that a call the log does not show costs
+    // nothing to describe.
     void LogCall(const std::string& name, const std::string& args, const std::string& result);
 
     // ---- World ----
