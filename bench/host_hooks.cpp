@@ -86,8 +86,8 @@ extern "C" double __wrap__Z11oapiGetSizePv(OBJHANDLE handle)
     return a.values[0];
 }
 
-extern "C" bool __real__Z14oapiGetHeadingPvPd(OBJHANDLE handle, double* heading);
-extern "C" bool __wrap__Z14oapiGetHeadingPvPd(OBJHANDLE handle, double* heading)
+extern "C" int __real__Z14oapiGetHeadingPvPd(OBJHANDLE handle, double* heading);
+extern "C" int __wrap__Z14oapiGetHeadingPvPd(OBJHANDLE handle, double* heading)
 {
     bench::NoteHostCall();
     Answer& a = HeadingAnswer;
@@ -96,7 +96,7 @@ extern "C" bool __wrap__Z14oapiGetHeadingPvPd(OBJHANDLE handle, double* heading)
         return a.result;
     }
     bench::HostScope host;
-    const bool result = __real__Z14oapiGetHeadingPvPd(handle, heading);
+    const int result = __real__Z14oapiGetHeadingPvPd(handle, heading);
     if (heading != nullptr) {
         a.result = result;
         a.values[0] = *heading;
@@ -151,9 +151,9 @@ extern "C" bool __wrap__ZNK6VESSEL20GetGroundspeedVectorE8REFFRAMER7VECTOR3(cons
     return a.result;
 }
 
-extern "C" double __real__ZNK6VESSEL11GetAltitudeE12AltitudeModePi(const VESSEL* vessel, AltitudeMode mode,
+extern "C" double __real__ZN6VESSEL11GetAltitudeE12AltitudeModePi(VESSEL* vessel, AltitudeMode mode,
                                                                     int* resolution);
-extern "C" double __wrap__ZNK6VESSEL11GetAltitudeE12AltitudeModePi(const VESSEL* vessel, AltitudeMode mode,
+extern "C" double __wrap__ZN6VESSEL11GetAltitudeE12AltitudeModePi(VESSEL* vessel, AltitudeMode mode,
                                                                     int* resolution)
 {
     bench::NoteHostCall();
@@ -161,7 +161,7 @@ extern "C" double __wrap__ZNK6VESSEL11GetAltitudeE12AltitudeModePi(const VESSEL*
     // Only the draw's form of the call, without a resolution to fill.
     if (resolution == nullptr && a.Fits(vessel, mode)) return a.values[0];
     bench::HostScope host;
-    const double altitude = __real__ZNK6VESSEL11GetAltitudeE12AltitudeModePi(vessel, mode, resolution);
+    const double altitude = __real__ZN6VESSEL11GetAltitudeE12AltitudeModePi(vessel, mode, resolution);
     if (resolution == nullptr) {
         a.values[0] = altitude;
         a.Keep(vessel, mode);
@@ -232,33 +232,33 @@ extern "C" double __wrap__ZNK6VESSEL8GetPitchEv(const VESSEL* vessel)
 
 // ---- Everything else the module calls ------------------------------------------------
 
-PASS_THROUGH(void, _Z7InitLibPv, (HINSTANCE module), (module))
-PASS_THROUGH(int, _Z8Date2IntPKc, (const char* date), (date))
+PASS_THROUGH(void, _Z7InitLibP11HINSTANCE__, (HINSTANCE module), (module))
+PASS_THROUGH(int, _Z8Date2IntPc, (char* date), (date))
 PASS_THROUGH(int, _Z19oapiRegisterMFDModeR13MFDMODESPECEX, (MFDMODESPECEX & record), (record))
 PASS_THROUGH(bool, _Z21oapiUnregisterMFDModei, (int mode), (mode))
-PASS_THROUGH(OBJHANDLE, _Z19oapiGetObjectByNamePKc, (const char* name), (name))
+PASS_THROUGH(OBJHANDLE, _Z19oapiGetObjectByNamePc, (char* name), (name))
 PASS_THROUGH(OBJHANDLE, _ZNK6VESSEL9GetHandleEv, (const VESSEL* vessel), (vessel))
 PASS_THROUGH(FILEHANDLE, _Z12oapiOpenFilePKc14FileAccessMode8PathRoot,
              (const char* name, FileAccessMode mode, PathRoot root), (name, mode, root))
 PASS_THROUGH(void, _Z13oapiCloseFilePv14FileAccessMode, (FILEHANDLE file, FileAccessMode mode), (file, mode))
-PASS_THROUGH(bool, _Z17oapiReadItem_boolPvPKcRb, (FILEHANDLE file, const char* key, bool& value), (file, key, value))
-PASS_THROUGH(bool, _Z19oapiReadItem_stringPvPKcPc, (FILEHANDLE file, const char* key, char* value),
+PASS_THROUGH(bool, _Z17oapiReadItem_boolPvPcRb, (FILEHANDLE file, char* key, bool& value), (file, key, value))
+PASS_THROUGH(bool, _Z19oapiReadItem_stringPvPcS0_, (FILEHANDLE file, char* key, char* value),
              (file, key, value))
-PASS_THROUGH(void, _Z18oapiWriteItem_boolPvPKcb, (FILEHANDLE file, const char* key, bool value), (file, key, value))
-PASS_THROUGH(void, _Z20oapiWriteItem_stringPvPKcS1_, (FILEHANDLE file, const char* key, const char* value),
+PASS_THROUGH(void, _Z18oapiWriteItem_boolPvPcb, (FILEHANDLE file, char* key, bool value), (file, key, value))
+PASS_THROUGH(void, _Z20oapiWriteItem_stringPvPcS0_, (FILEHANDLE file, char* key, char* value),
              (file, key, value))
-PASS_THROUGH(void, _Z24oapiWriteScenario_stringPvPKcS1_, (FILEHANDLE scenario, const char* key, const char* value),
+PASS_THROUGH(void, _Z24oapiWriteScenario_stringPvPcS0_, (FILEHANDLE scenario, char* key, char* value),
              (scenario, key, value))
 PASS_THROUGH(bool, _Z25oapiReadScenario_nextlinePvRPc, (FILEHANDLE scenario, char*& line), (scenario, line))
-PASS_THROUGH(oapi::Font*, _Z14oapiCreateFontibPKci, (int height, bool proportional, const char* face, int style),
+PASS_THROUGH(oapi::Font*, _Z14oapiCreateFontibPc9FontStyle, (int height, bool proportional, char* face, FontStyle style),
              (height, proportional, face, style))
 PASS_THROUGH(oapi::Pen*, _Z13oapiCreatePeniij, (int style, int width, DWORD colour), (style, width, colour))
 PASS_THROUGH(oapi::Brush*, _Z15oapiCreateBrushj, (DWORD colour), (colour))
 PASS_THROUGH(void, _Z15oapiReleaseFontPN4oapi4FontE, (oapi::Font * font), (font))
 PASS_THROUGH(void, _Z14oapiReleasePenPN4oapi3PenE, (oapi::Pen * pen), (pen))
 PASS_THROUGH(void, _Z16oapiReleaseBrushPN4oapi5BrushE, (oapi::Brush * brush), (brush))
-PASS_THROUGH(void, _Z16oapiOpenInputBoxPKcPFbPvPcS1_ES0_iS1_,
-             (const char* title, Input_Clbk handler, const char* initial, int length, void* user_data),
+PASS_THROUGH(void, _Z16oapiOpenInputBoxPcPFbPvS_S0_ES_iS0_,
+             (char* title, Input_Clbk handler, char* initial, int length, void* user_data),
              (title, handler, initial, length, user_data))
 PASS_THROUGH(void, _ZN3MFD17InvalidateDisplayEv, (MFD * instance), (instance))
 PASS_THROUGH(void, _ZN3MFD17InvalidateButtonsEv, (MFD * instance), (instance))

@@ -40,33 +40,33 @@ set(TARVIK_BENCH_HOST_SYMBOLS
   _Z15oapiCockpitModev
   _ZNK6VESSEL13GetSurfaceRefEv
   _ZNK6VESSEL20GetGroundspeedVectorE8REFFRAMER7VECTOR3
-  _ZNK6VESSEL11GetAltitudeE12AltitudeModePi
+  _ZN6VESSEL11GetAltitudeE12AltitudeModePi
   _ZNK6VESSEL11GetCOG_elevEv
   _ZNK6VESSEL9GetEquPosERdS0_S0_
   _ZNK6VESSEL7GetBankEv
   _ZNK6VESSEL8GetPitchEv
   # everything else
-  _Z7InitLibPv
-  _Z8Date2IntPKc
+  _Z7InitLibP11HINSTANCE__
+  _Z8Date2IntPc
   _Z19oapiRegisterMFDModeR13MFDMODESPECEX
   _Z21oapiUnregisterMFDModei
-  _Z19oapiGetObjectByNamePKc
+  _Z19oapiGetObjectByNamePc
   _ZNK6VESSEL9GetHandleEv
   _Z12oapiOpenFilePKc14FileAccessMode8PathRoot
   _Z13oapiCloseFilePv14FileAccessMode
-  _Z17oapiReadItem_boolPvPKcRb
-  _Z19oapiReadItem_stringPvPKcPc
-  _Z18oapiWriteItem_boolPvPKcb
-  _Z20oapiWriteItem_stringPvPKcS1_
-  _Z24oapiWriteScenario_stringPvPKcS1_
+  _Z17oapiReadItem_boolPvPcRb
+  _Z19oapiReadItem_stringPvPcS0_
+  _Z18oapiWriteItem_boolPvPcb
+  _Z20oapiWriteItem_stringPvPcS0_
+  _Z24oapiWriteScenario_stringPvPcS0_
   _Z25oapiReadScenario_nextlinePvRPc
-  _Z14oapiCreateFontibPKci
+  _Z14oapiCreateFontibPc9FontStyle
   _Z13oapiCreatePeniij
   _Z15oapiCreateBrushj
   _Z15oapiReleaseFontPN4oapi4FontE
   _Z14oapiReleasePenPN4oapi3PenE
   _Z16oapiReleaseBrushPN4oapi5BrushE
-  _Z16oapiOpenInputBoxPKcPFbPvPcS1_ES0_iS1_
+  _Z16oapiOpenInputBoxPcPFbPvS_S0_ES_iS0_
   _ZN3MFD17InvalidateDisplayEv
   _ZN3MFD17InvalidateButtonsEv)
 foreach(_symbol ${TARVIK_BENCH_HOST_SYMBOLS})

@@ -9,7 +9,6 @@ if(TARGET tarvik_raster AND FLIGHT_DEPS_FOUND)
   file(GLOB TARVIK_FLIGHT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/sim/flight/*.cpp)
   add_library(tarvik_flight STATIC ${TARVIK_FLIGHT_SOURCES})
   target_include_directories(tarvik_flight PUBLIC ${CMAKE_SOURCE_DIR})
-  target_compile_definitions(tarvik_flight PUBLIC TARVIK_BUILDING_HOST)
   # The host functions come from tarvik_sim, which the program links whole
   # and the tests link after this library.
   target_link_libraries(tarvik_flight PUBLIC tarvik_raster PkgConfig::FLIGHT_DEPS Threads::Threads)

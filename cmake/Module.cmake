@@ -14,8 +14,9 @@ target_link_libraries(tarvik_module PUBLIC ${CMAKE_DL_LIBS})
 target_compile_definitions(tarvik_module PUBLIC
   TARVIK_BUILD_YEAR=${TARVIK_BUILD_YEAR} TARVIK_BUILD_MONTH=${TARVIK_BUILD_MONTH}
   TARVIK_BUILD_DAY=${TARVIK_BUILD_DAY} "TARVIK_MODULE_DATE=\"${TARVIK_MODULE_DATE}\"")
-# Plain and small: no exceptions, no run-time type information.
-target_compile_options(tarvik_module PRIVATE -fno-exceptions -fno-rtti)
+# Plain and small: no exceptions. Run-time type information stays: the host
+# casts each instance to MFD2 and draws nothing when the cast fails.
+target_compile_options(tarvik_module PRIVATE -fno-exceptions)
 set_target_properties(tarvik_module PROPERTIES POSITION_INDEPENDENT_CODE ON
   CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 if(WIN32)
@@ -32,7 +33,7 @@ endif()
 
 add_library(TarvikMFD MODULE ${CMAKE_SOURCE_DIR}/module/dll_entry.cpp)
 target_link_libraries(TarvikMFD PRIVATE tarvik_module)
-target_compile_options(TarvikMFD PRIVATE -fno-exceptions -fno-rtti)
+target_compile_options(TarvikMFD PRIVATE -fno-exceptions)
 set_target_properties(TarvikMFD PROPERTIES PREFIX "" OUTPUT_NAME TarvikMFD
   CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/plugin)

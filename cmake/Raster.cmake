@@ -9,7 +9,6 @@ if(RASTER_DEPS_FOUND)
   add_library(tarvik_raster STATIC ${TARVIK_RASTER_SOURCES})
   target_include_directories(tarvik_raster PUBLIC ${CMAKE_SOURCE_DIR})
   # Host names are exported by the program, as in the rest of the simulator.
-  target_compile_definitions(tarvik_raster PUBLIC TARVIK_BUILDING_HOST)
   target_link_libraries(tarvik_raster PUBLIC PkgConfig::RASTER_DEPS)
   target_link_libraries(tarvik-sim PRIVATE tarvik_raster)
   target_compile_definitions(tarvik-sim PRIVATE TARVIK_HAVE_RASTER)

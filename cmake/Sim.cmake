@@ -1,9 +1,17 @@
 # The host simulator: a library implementing the host interface, and the
-# program tarvik-sim that loads the plug-in and drives it.
+# program tarvik-sim that loads the plug-in and drives it. On Windows the
+# program is orbiter.exe, the host's own name, from which the plug-in imports
+# the host's interface.
 file(GLOB TARVIK_SIM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/sim/*.cpp)
+if(WIN32)
+  # The plug-in there has the Microsoft ABI: sim/msabi/ calls its instances
+  # by slot and gives it the host's objects in that ABI.
+  list(FILTER TARVIK_SIM_SOURCES EXCLUDE REGEX "/sim/instance\\.cpp$")
+  file(GLOB _msabi_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/sim/msabi/*.cpp)
+  list(APPEND TARVIK_SIM_SOURCES ${_msabi_sources})
+endif()
 add_library(tarvik_sim STATIC ${TARVIK_SIM_SOURCES})
 target_include_directories(tarvik_sim PUBLIC ${CMAKE_SOURCE_DIR})
-target_compile_definitions(tarvik_sim PUBLIC TARVIK_BUILDING_HOST)
 target_link_libraries(tarvik_sim PUBLIC ${CMAKE_DL_LIBS})
 if(WIN32)
   target_compile_definitions(tarvik_sim PUBLIC __USE_MINGW_ANSI_STDIO=1)
@@ -16,12 +24,16 @@ target_link_libraries(tarvik-sim PRIVATE CLI11::CLI11)
 # Every host function must be in the program for the plug-in to bind to,
 # whether or not the program itself calls it.
 target_link_libraries(tarvik-sim PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,tarvik_sim>")
-set_target_properties(tarvik-sim PROPERTIES ENABLE_EXPORTS ON
-  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-# On Windows the DLL links against the program's import library, so there
-# the order is the other way round (cmake/Windows.cmake).
-if(NOT WIN32)
+set_target_properties(tarvik-sim PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+if(WIN32)
+  # Exactly the host's decorated names leave the program, each bound to the
+  # function of this build that serves it.
+  set(_exports ${CMAKE_SOURCE_DIR}/sim/msabi/orbiter-x86.def)
+  set_target_properties(tarvik-sim PROPERTIES OUTPUT_NAME orbiter LINK_DEPENDS ${_exports})
+  target_link_options(tarvik-sim PRIVATE ${_exports})
+  target_compile_definitions(tarvik-sim PRIVATE "TARVIK_DEFAULT_MODULE=\"TarvikMFD.dll\"")
+else()
+  set_target_properties(tarvik-sim PROPERTIES ENABLE_EXPORTS ON)
   add_dependencies(tarvik-sim TarvikMFD)
+  target_compile_definitions(tarvik-sim PRIVATE "TARVIK_DEFAULT_MODULE=\"$<TARGET_FILE_NAME:TarvikMFD>\"")
 endif()
-target_compile_definitions(tarvik-sim PRIVATE
-  "TARVIK_DEFAULT_MODULE=\"$<TARGET_FILE_NAME:TarvikMFD>\"")

@@ -1,11 +1,11 @@
 // The draw entry: module-wide drawing state, the title, the page choice and
 // the two text pages (low-resolution warning, welcome).
-#include <stdio.h>
 #include <string.h>
 
 #include "display/display.h"
 #include "module/module.h"
 #include "storage/storage.h"
+#include "text/text.h"
 
 DrawSurface* CurrentSurface = nullptr;
 char LineBuffer[LineBufferSize];
@@ -35,7 +35,7 @@ void PutText(int x, int y, const char* text)
 {
     if (CurrentSurface == nullptr || text == nullptr) return;
     // Every line drawn is far shorter than the line buffer.
-    const size_t length = strnlen(text, LineBufferSize);
+    const size_t length = BoundedLength(text, LineBufferSize);
     CurrentSurface->Text(x, y, text, static_cast<int>(length));
 }
 
@@ -113,7 +113,7 @@ void MFDTarvik::DrawWelcomePage()
     PutRow(12, "degrees elevation, and 10 micro rad");
     PutRow(13, "IFOV resolution.");
     CurrentSurface->SetTextColor(DarkGrey);
-    snprintf(LineBuffer, sizeof LineBuffer, "Version: %04i%02i%02i by Quendel", static_cast<int>(BuildYear),
+    FormatText(LineBuffer, sizeof LineBuffer, "Version: %04i%02i%02i by Quendel", static_cast<int>(BuildYear),
              static_cast<int>(BuildMonth), static_cast<int>(BuildDay));
     PutRow(15, LineBuffer);
     PutRow(16, "Settings: Config/MFD/TarvikMFD.cfg");

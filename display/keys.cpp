@@ -70,7 +70,7 @@ bool MFDTarvik::ConsumeKey(DWORD key)
 
     if (key >= OAPI_KEY_1 && key <= OAPI_KEY_4) {  // SET: type memory slot 1 to 4
         PendingMemorySlot = static_cast<int>(key);
-        oapiOpenInputBox(MemoryEntryTitle, OnMemoryEntry, nullptr, MemoryEntryLength, this);
+        oapiOpenInputBox(HostText(MemoryEntryTitle), OnMemoryEntry, nullptr, MemoryEntryLength, this);
         return true;
     }
     if (key >= OAPI_KEY_5 && key <= OAPI_KEY_8) {  // GET: memory slot 1 to 4 as the target
@@ -87,7 +87,7 @@ bool MFDTarvik::ConsumeKey(DWORD key)
     switch (key) {
     case OAPI_KEY_T:
         if (LowResWarning == 1) return true;
-        oapiOpenInputBox(TargetEntryTitle, OnTargetEntry, nullptr, TargetEntryLength, this);
+        oapiOpenInputBox(HostText(TargetEntryTitle), OnTargetEntry, nullptr, TargetEntryLength, this);
         return true;
     case OAPI_KEY_C:
         if (LowResWarning == 1) {  // keep the low resolution, for good

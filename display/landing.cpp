@@ -5,7 +5,6 @@
 // a velocity tip or target marker that is not finite stays at the plan
 // centre, and every coordinate reaches the surface through ToPixel.
 #include <math.h>
-#include <stdio.h>
 
 #include "display/display.h"
 #include "geometry/geometry.h"
@@ -119,12 +118,12 @@ void MFDTarvik::DrawLandingDisplay(int line_height, int text_left)
         }
         TargetChanged = 0;
     }
-    snprintf(LineBuffer, sizeof LineBuffer, "Target: %s", FormatLonLat(TargetLon, TargetLat));
+    FormatText(LineBuffer, sizeof LineBuffer, "Target: %s", FormatLonLat(TargetLon, TargetLat));
     PutText(text_left, lh, LineBuffer);
 
     // Motion: ground velocity (x east, y up, z north) turned heading-up, with
     // the display's y axis pointing down.
-    VECTOR3 ground = {0, 0, 0};
+    VECTOR3 ground = {{0, 0, 0}};
     Vessel->GetGroundspeedVector(FRAME_HORIZON, ground);
     double heading = 0;
     oapiGetHeading(VesselHandle, &heading);
@@ -215,14 +214,14 @@ void MFDTarvik::DrawLandingDisplay(int line_height, int text_left)
     double distance = central_angle * radius;
     if (distance < 0) distance = 0;
     bearing = OneTurnAtMost(bearing);
-    snprintf(LineBuffer, sizeof LineBuffer, "HDist: %s Dir: %s", FormatMagnitude(distance, "m"),
+    FormatText(LineBuffer, sizeof LineBuffer, "HDist: %s Dir: %s", FormatMagnitude(distance, "m"),
              FormatBearing(bearing));
     PutText(text_left, 2 * lh, LineBuffer);
     surface->SetTextColor(SpeedLineColour);
     if (zero_speed)
-        snprintf(LineBuffer, sizeof LineBuffer, "HSpeed 0.00m/s  Dir: %s", FormatBearing(motion_direction));
+        FormatText(LineBuffer, sizeof LineBuffer, "HSpeed 0.00m/s  Dir: %s", FormatBearing(motion_direction));
     else
-        snprintf(LineBuffer, sizeof LineBuffer, "HSpeed %s  Dir: %s", FormatMagnitude(speed, "m/s"),
+        FormatText(LineBuffer, sizeof LineBuffer, "HSpeed %s  Dir: %s", FormatMagnitude(speed, "m/s"),
                  FormatBearing(motion_direction));
     PutText(text_left, 3 * lh, LineBuffer);
     surface->SetTextColor(Green);

@@ -1,6 +1,5 @@
 // The memory page: the four stored positions and how to enter them.
 #include <math.h>
-#include <stdio.h>
 #include <string.h>
 
 #include "display/display.h"
@@ -52,7 +51,7 @@ void MFDTarvik::DrawMemoryPage(int line_height, int text_left)
         // The name field holds at most 16 characters; this keeps it so.
         memory.name[MemoryNameLength] = 0;
         const char* name = memory.name[0] != 0 ? memory.name : "Unnamed";
-        snprintf(line, sizeof line, "%s %s", name, FormatLonLat(memory.lon, memory.lat));
+        FormatText(line, sizeof line, "%s %s", name, FormatLonLat(memory.lon, memory.lat));
         PutText(centre_x, y, line);
     }
 }

@@ -25,7 +25,7 @@ MFDTarvik::MFDTarvik(DWORD width, DWORD height, VESSEL* vessel)
 
     const unsigned font_height = DisplayHeight / 26;
     const int pen_width = DisplayWidth <= 300 ? 1 : 2;
-    LabelFont = oapiCreateFont(static_cast<int>(font_height), true, "Arial", 0);
+    LabelFont = oapiCreateFont(static_cast<int>(font_height), true, HostText("Arial"), FONT_NORMAL);
     VectorPen = oapiCreatePen(1, pen_width, 0x00E4FF);
     TargetPen = oapiCreatePen(1, pen_width, 0x0AFF0A);
     GridPen = oapiCreatePen(1, 1, 0x007800);
@@ -40,7 +40,7 @@ MFDTarvik::MFDTarvik(DWORD width, DWORD height, VESSEL* vessel)
     Vessel = vessel;
     VesselHandle = vessel->GetHandle();
     SurfaceRef = nullptr;
-    SunHandle = oapiGetObjectByName("Sun");
+    SunHandle = oapiGetObjectByName(HostText("Sun"));
 
     AdoptVesselTarget(this);
     ComputeLayout();

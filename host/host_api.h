@@ -1,42 +1,41 @@
 // The host simulator's interface as the Tarvik module sees it.
 //
-// These declarations are written from what the module relies on: the host's
-// names, argument meanings and the layouts that cross the module boundary.
-// The host side (the simulator in sim/, or any other host) implements the
-// free functions and the MFD, MFD2 and VESSEL members declared here; the
-// module implements nothing of this header and includes nothing else of the
-// host.
+// These declarations are written from what the module relies on and from
+// the host's binary interface: compiled for the Microsoft C++ ABI they give
+// the host's decorated names for every function the module calls, the
+// host's vtable slots for MFD, MFD2 and the drawing surface, and the host's
+// record layouts (module/layout_checks.cpp holds them to it). The host side
+// (the simulator in sim/, or the host itself) implements the free functions
+// and the MFD, MFD2 and VESSEL members declared here; the module implements
+// nothing of this header and includes nothing else of the host.
+//
+// Types are the ones the host's names fix: DWORD is unsigned long on
+// Windows, OBJHANDLE and FILEHANDLE are void*, HINSTANCE and HDC point to the
+// structs HINSTANCE__ and HDC__, VECTOR3 is a union, and several texts the
+// host only reads are passed as char*, not const char*.
 #ifndef TARVIK_HOST_HOST_API_H
 #define TARVIK_HOST_HOST_API_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef NOGDI
-#define NOGDI
-#endif
-#include <windows.h>  // DWORD, HINSTANCE, HDC
+typedef unsigned long DWORD;
 #else
 typedef uint32_t DWORD;
-typedef void* HINSTANCE;
-typedef void* HDC;
 #endif
+typedef unsigned int UINT;
+struct HINSTANCE__;
+typedef HINSTANCE__* HINSTANCE;
+struct HDC__;
+typedef HDC__* HDC;
 
-// Symbols that the host exports to plug-ins, and that plug-ins export to the
-// host. On Windows the host executable exports its interface and the module
-// imports it; on ELF systems default visibility does both jobs.
+// The module imports the host's interface by name from the host's
+// executable (an import library made from the host's list of names), and
+// exports its own entry points by plain name. On ELF systems default
+// visibility does both jobs.
 #if defined(_WIN32)
-#if defined(TARVIK_BUILDING_HOST)
-#define HOSTAPI __declspec(dllexport)
-#else
-#define HOSTAPI __declspec(dllimport)
-#endif
+#define HOSTAPI
 #define MODULE_EXPORT __declspec(dllexport)
 #else
 #define HOSTAPI __attribute__((visibility("default")))
@@ -50,20 +49,25 @@ typedef void* HDC;
 typedef void* OBJHANDLE;
 typedef void* FILEHANDLE;
 
-struct VECTOR3 {
-    double x, y, z;
-};
-
-// A display point as the surface's polygon operation takes it.
-struct IVECTOR2 {
-    int32_t x, y;
+union VECTOR3 {
+    struct {
+        double x, y, z;
+    };
+    double data[3];
 };
 
 namespace oapi {
 class Font;
 class Pen;
 class Brush;
+
+// A display point as the surface's polygon operations take it: two 32-bit
+// integers (the host's longs) on every platform.
+struct IVECTOR2 {
+    int32_t x, y;
+};
 }  // namespace oapi
+using oapi::IVECTOR2;
 
 // ---------------------------------------------------------------------------
 // Key codes (the host's keyboard numbering) and button events.
@@ -118,32 +122,55 @@ enum : int {
 };
 
 // ---------------------------------------------------------------------------
-// Drawing surface handed to a display's DrawDisplay. Integer pixels, x to the
-// right, y downward, origin top left. Colours are 0x00BBGGRR.
+// The drawing surface handed to a display's DrawDisplay (the host's
+// oapi::Sketchpad). Integer pixels, x to the right, y downward, origin top
+// left. Colours are 0x00BBGGRR. The virtual operations stand in the host's
+// slot order of its 2016 release, one slot each; the module calls only some,
+// the others are declared so that the slots line up, with bodies that do
+// nothing for the surfaces that need none of them.
 
-class DrawSurface {
+namespace oapi {
+class Sketchpad {
 public:
     enum TAlign_horizontal { LEFT = 0, CENTER = 1, RIGHT = 2 };
     enum TAlign_vertical { TOP = 0, BASELINE = 1, BOTTOM = 2 };
+    enum BkgMode { BK_TRANSPARENT = 0, BK_OPAQUE = 1 };
 
-    virtual ~DrawSurface() {}
+    virtual ~Sketchpad() {}                                                    // slot 0
     // Each Set* returns what was selected before. A null brush draws shapes
     // as outlines only.
-    virtual oapi::Font* SetFont(oapi::Font* font) = 0;
-    virtual oapi::Pen* SetPen(oapi::Pen* pen) = 0;
-    virtual oapi::Brush* SetBrush(oapi::Brush* brush) = 0;
-    virtual void SetTextAlign(TAlign_horizontal horizontal, TAlign_vertical vertical = TOP) = 0;
-    virtual DWORD SetTextColor(DWORD colour) = 0;
-    // Low 16 bits: the height of a text line in pixels.
-    virtual DWORD GetCharSize() = 0;
-    virtual bool Text(int x, int y, const char* text, int length) = 0;
-    virtual void MoveTo(int x, int y) = 0;
-    virtual void LineTo(int x, int y) = 0;
-    virtual void Line(int x0, int y0, int x1, int y1) = 0;
-    virtual void Rectangle(int x0, int y0, int x1, int y1) = 0;
-    virtual void Ellipse(int x0, int y0, int x1, int y1) = 0;
-    virtual void Polygon(const IVECTOR2* points, int count) = 0;
+    virtual Font* SetFont(Font* font) = 0;                                     // 1
+    virtual Pen* SetPen(Pen* pen) = 0;                                         // 2
+    virtual Brush* SetBrush(Brush* brush) = 0;                                 // 3
+    virtual void SetTextAlign(TAlign_horizontal horizontal, TAlign_vertical vertical = TOP) = 0;  // 4
+    virtual DWORD SetTextColor(DWORD colour) = 0;                              // 5
+    virtual DWORD SetBackgroundColor(DWORD) { return 0; }                      // 6
+    virtual void SetBackgroundMode(BkgMode) {}                                 // 7
+    // Low 16 bits: the height of a text line in pixels; high 16 bits: the
+    // average character width.
+    virtual DWORD GetCharSize() = 0;                                           // 8
+    virtual DWORD GetTextWidth(const char*, int = 0) { return 0; }             // 9
+    virtual void SetOrigin(int, int) {}                                        // 10
+    virtual void GetOrigin(int* x, int* y) const { *x = *y = 0; }              // 11
+    virtual bool Text(int x, int y, const char* text, int length) = 0;         // 12
+    virtual bool TextW(int, int, const wchar_t*, int) { return false; }        // 13
+    virtual bool TextBox(int, int, int, int, const char*, int) { return false; }  // 14
+    virtual void Pixel(int, int, DWORD) {}                                     // 15
+    virtual void MoveTo(int x, int y) = 0;                                     // 16
+    virtual void LineTo(int x, int y) = 0;                                     // 17
+    virtual void Line(int x0, int y0, int x1, int y1) = 0;                     // 18
+    virtual void Rectangle(int x0, int y0, int x1, int y1) = 0;                // 19
+    virtual void Ellipse(int x0, int y0, int x1, int y1) = 0;                  // 20
+    virtual void Polygon(const IVECTOR2* points, int count) = 0;               // 21
+    virtual void Polyline(const IVECTOR2*, int) {}                             // 22
+    virtual void PolyPolygon(const IVECTOR2*, const int*, int) {}              // 23
+    virtual void PolyPolyline(const IVECTOR2*, const int*, int) {}             // 24
+    virtual HDC GetDC() { return nullptr; }                                    // 25
 };
+}  // namespace oapi
+
+// The module's name for the host's surface.
+typedef oapi::Sketchpad DrawSurface;
 
 // ---------------------------------------------------------------------------
 // Vessels.
@@ -151,17 +178,24 @@ public:
 enum AltitudeMode { ALTMODE_MEANRAD = 0, ALTMODE_GROUND = 1 };
 enum REFFRAME { FRAME_GLOBAL = 0, FRAME_LOCAL = 1, FRAME_REFLOCAL = 2, FRAME_HORIZON = 3 };
 
+// The host returns some handles as `void* const`, and its decorated names
+// say so; compilers warn that the qualifier means nothing to a caller.
+#if defined(__GNUC__) || defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-qualifiers"
+#endif
+
 class HOSTAPI VESSEL {
 public:
     explicit VESSEL(OBJHANDLE handle);
     ~VESSEL();
-    OBJHANDLE GetHandle() const;
+    const OBJHANDLE GetHandle() const;
     // Longitude and latitude in radians, and the distance from the body's
     // centre; returns the reference body, or null when there is no position.
     OBJHANDLE GetEquPos(double& longitude, double& latitude, double& radius) const;
-    OBJHANDLE GetSurfaceRef() const;
+    const OBJHANDLE GetSurfaceRef() const;
     // Mode ALTMODE_GROUND: altitude above the ground below the vessel.
-    double GetAltitude(AltitudeMode mode = ALTMODE_MEANRAD, int* resolution = 0) const;
+    double GetAltitude(AltitudeMode mode = ALTMODE_MEANRAD, int* resolution = 0);
     double GetCOG_elev() const;
     double GetPitch() const;
     double GetBank() const;
@@ -172,56 +206,81 @@ private:
     OBJHANDLE handle_;
 };
 
+#if defined(__GNUC__) || defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 // ---------------------------------------------------------------------------
 // Display modes.
 
-// One button's menu entry, read by the host in this layout: two text pointers
-// and the selection character, entries back to back without padding.
+// One button's menu entry (the host's MFDBUTTONMENU), read by the host in
+// this layout: two text pointers and the selection character, entries back
+// to back without padding (9 bytes on 32-bit Windows).
 #pragma pack(push, 1)
-struct ButtonMenuEntry {
+struct MFDBUTTONMENU {
     const char* line1;
     const char* line2;  // null when the entry has one line
     char selchar;       // the key the entry stands for, 0 for none
 };
 #pragma pack(pop)
+typedef MFDBUTTONMENU ButtonMenuEntry;
 
+// The display-mode base classes. The virtual operations stand in the host's
+// slot order, one slot each on the Microsoft ABI (the destructor included);
+// those the module overrides carry the module's names, with the host's in
+// the comment. The fields lie where the host puts them: the size at 4 and 8
+// (32-bit) after the vtable pointer, then the character size the host sets
+// after construction, the vessel and the host's own pointer.
 class HOSTAPI MFD {
 public:
     MFD(DWORD width, DWORD height, VESSEL* vessel);
-    virtual ~MFD();
-    virtual void Update(HDC hdc);
-    virtual bool ConsumeKey(DWORD key);
-    virtual bool ConsumeKeyImmediate(char* keystate);
-    virtual bool ButtonPressed(int button, int event);
-    virtual const char* GetButtonLabel(int button);
-    virtual int GetButtonMenu(const ButtonMenuEntry** menu) const;
-    virtual void SaveState(FILEHANDLE scenario);
-    virtual void LoadState(FILEHANDLE scenario);
-    virtual void StoreStatus() const;
-    virtual void RecallStatus();
+    virtual ~MFD();                                                 // slot 0
+    virtual void Update(HDC hdc) = 0;                               // 1
+    virtual bool ConsumeKey(DWORD key);                             // 2 ConsumeKeyBuffered
+    virtual bool ConsumeKeyImmediate(char* keystate);               // 3
+    virtual bool ButtonPressed(int button, int event);              // 4 ConsumeButton
+    virtual const char* GetButtonLabel(int button);                 // 5 ButtonLabel
+    virtual int GetButtonMenu(const ButtonMenuEntry** menu) const;  // 6 ButtonMenu
+    virtual void SaveState(FILEHANDLE scenario);                    // 7 WriteStatus
+    virtual void LoadState(FILEHANDLE scenario);                    // 8 ReadStatus
+    virtual void StoreStatus() const;                               // 9
+    virtual void RecallStatus();                                    // 10
 
     void InvalidateDisplay();
     void InvalidateButtons();
 
 protected:
-    DWORD DisplayWidth;
-    DWORD DisplayHeight;
+    DWORD DisplayWidth;   // the host's W
+    DWORD DisplayHeight;  // the host's H
+    DWORD cw, ch;         // the host's font's character width and height
     VESSEL* pV;
+
+private:
+    void* host_;  // the host's own record of the display
+    friend struct HostLayout;  // the module's checks of this layout
+    friend struct HostFields;  // the host side, which fills the fields
 };
 
 class HOSTAPI MFD2 : public MFD {
 public:
     MFD2(DWORD width, DWORD height, VESSEL* vessel);
     ~MFD2() override;
-    virtual bool DrawDisplay(DrawSurface* surface);
+    void Update(HDC hdc) override;                                  // slot 1: nothing
+    virtual bool DrawDisplay(DrawSurface* surface);                 // 11 Update(Sketchpad*)
 };
 
 // A mode's message procedure. Message 1 asks for a display instance:
 // wparam holds width | height << 16, lparam the VESSEL pointer; the result is
-// the new MFD2's address.
+// the new instance's address, pointer-sized.
+typedef uintptr_t WPARAM;
+#if defined(_WIN32) && !defined(_WIN64)
+typedef long LPARAM;  // as Windows has it: 32 bits, a long
+#else
+typedef intptr_t LPARAM;
+#endif
 typedef intptr_t OAPI_MSGTYPE;
-typedef OAPI_MSGTYPE (*MFD_MSGPROC)(uintptr_t message, uintptr_t display, uintptr_t wparam, uintptr_t lparam);
-enum : uintptr_t { OAPI_MSG_MFD_OPENEDEX = 1 };
+typedef OAPI_MSGTYPE (*MFD_MSGPROC)(UINT message, UINT display, WPARAM wparam, LPARAM lparam);
+enum : UINT { OAPI_MSG_MFD_OPENED = 1, OAPI_MSG_MFD_CLOSED = 2, OAPI_MSG_MFD_OPENEDEX = 4 };
 
 // The registration record: four pointer-sized fields.
 struct MFDMODESPECEX {
@@ -239,15 +298,24 @@ typedef bool (*Input_Clbk)(void* id, char* text, void* user_data);
 // ---------------------------------------------------------------------------
 // Files: access modes and path roots of oapiOpenFile.
 
-enum FileAccessMode { FILE_OUT = 1, FILE_APP = 2, FILE_IN = 3 };
+enum FileAccessMode {
+    FILE_IN = 0,             // reading; a handle even for a missing file
+    FILE_OUT = 1,            // writing anew
+    FILE_APP = 2,            // appending
+    FILE_IN_ZEROONFAIL = 3,  // reading; null for a missing file
+};
 enum PathRoot { ROOT = 0, CONFIG = 1, SCENARIOS = 2 };
+enum FontStyle { FONT_NORMAL = 0, FONT_BOLD = 1, FONT_ITALIC = 2, FONT_UNDERLINE = 4 };
 
 // ---------------------------------------------------------------------------
 // Free functions the host implements.
 
-// Start-up glue.
+// Start-up glue: the entry point's process attach calls InitLib, which
+// calls the module's InitModule export.
 HOSTAPI void InitLib(HINSTANCE module);
-HOSTAPI int Date2Int(const char* date);
+HOSTAPI int Date2Int(char* date);
+// The host's build date as YYMMDD.
+HOSTAPI int oapiGetOrbiterVersion();
 
 // Mode registration. The host keeps the record's values; the record itself
 // need not outlive the call.
@@ -255,31 +323,34 @@ HOSTAPI int oapiRegisterMFDMode(MFDMODESPECEX& record);
 HOSTAPI bool oapiUnregisterMFDMode(int mode);
 // For other add-ons: the record of a registered mode, by name; returns the
 // mode's identifier, or 0 when no such mode is registered.
-HOSTAPI int oapiGetMFDModeSpecEx(const char* name, MFDMODESPECEX** record);
+HOSTAPI int oapiGetMFDModeSpecEx(char* name, MFDMODESPECEX** record);
 
 // Objects.
-HOSTAPI OBJHANDLE oapiGetObjectByName(const char* name);
+HOSTAPI OBJHANDLE oapiGetObjectByName(char* name);
 HOSTAPI bool oapiIsVessel(OBJHANDLE handle);
 HOSTAPI double oapiGetSize(OBJHANDLE handle);
-HOSTAPI bool oapiGetHeading(OBJHANDLE handle, double* heading);
+// Non-zero when the heading was found.
+HOSTAPI int oapiGetHeading(OBJHANDLE handle, double* heading);
 HOSTAPI int oapiCockpitMode();
 
 // Configuration files: items are KEY = value lines.
 HOSTAPI FILEHANDLE oapiOpenFile(const char* name, FileAccessMode mode, PathRoot root = ROOT);
 HOSTAPI void oapiCloseFile(FILEHANDLE file, FileAccessMode mode);
-HOSTAPI bool oapiReadItem_bool(FILEHANDLE file, const char* key, bool& value);
-// Fills value with at most 255 bytes and a terminator.
-HOSTAPI bool oapiReadItem_string(FILEHANDLE file, const char* key, char* value);
-HOSTAPI void oapiWriteItem_bool(FILEHANDLE file, const char* key, bool value);
-HOSTAPI void oapiWriteItem_string(FILEHANDLE file, const char* key, const char* value);
+HOSTAPI bool oapiReadItem_bool(FILEHANDLE file, char* key, bool& value);
+// Copies the whole value, up to 509 bytes and a terminator, with no bound:
+// a caller's buffer must hold 512 bytes.
+HOSTAPI bool oapiReadItem_string(FILEHANDLE file, char* key, char* value);
+HOSTAPI void oapiWriteItem_bool(FILEHANDLE file, char* key, bool value);
+HOSTAPI void oapiWriteItem_string(FILEHANDLE file, char* key, char* value);
 
 // Scenario state of a display: lines beginning with their key.
-HOSTAPI void oapiWriteScenario_string(FILEHANDLE scenario, const char* key, const char* value);
-// Sets line to the next saved line (at most 255 bytes); false when none is left.
+HOSTAPI void oapiWriteScenario_string(FILEHANDLE scenario, char* key, char* value);
+// Sets line to the next line of the scenario (valid until the next call);
+// false at the scenario's END or end of file.
 HOSTAPI bool oapiReadScenario_nextline(FILEHANDLE scenario, char*& line);
 
 // Drawing resources.
-HOSTAPI oapi::Font* oapiCreateFont(int height, bool proportional, const char* face, int style = 0);
+HOSTAPI oapi::Font* oapiCreateFont(int height, bool proportional, char* face, FontStyle style = FONT_NORMAL);
 HOSTAPI oapi::Pen* oapiCreatePen(int style, int width, DWORD colour);
 HOSTAPI oapi::Brush* oapiCreateBrush(DWORD colour);
 HOSTAPI void oapiReleaseFont(oapi::Font* font);
@@ -287,7 +358,13 @@ HOSTAPI void oapiReleasePen(oapi::Pen* pen);
 HOSTAPI void oapiReleaseBrush(oapi::Brush* brush);
 
 // The text input box; initial may be null.
-HOSTAPI void oapiOpenInputBox(const char* title, Input_Clbk handler, const char* initial, int length, void* user_data);
+HOSTAPI void oapiOpenInputBox(char* title, Input_Clbk handler, char* initial, int length, void* user_data);
+
+// The host's signatures take char* for texts that it only reads.
+inline char* HostText(const char* text)
+{
+    return const_cast<char*>(text);
+}
 
 // ---------------------------------------------------------------------------
 // The functions a plug-in exports, by plain name.

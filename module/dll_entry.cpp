@@ -1,15 +1,39 @@
 // The plug-in's entry point and the lookup of its own exports by name.
 //
-// On Windows the loader calls DllMain. On ELF systems the image's
-// constructor and destructor stand in for process attach and detach, and the
-// module's own handle comes from the loader's record of this image.
+// On Windows the loader calls DllMain itself: the DLL carries no C runtime
+// start-up code, so nothing runs before it and no global may need a
+// constructor. On ELF systems the image's constructor and destructor stand
+// in for process attach and detach, and the module's own handle comes from
+// the loader's record of this image.
 #include "module/module.h"
 
 #ifdef _WIN32
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID)
+#include <stdlib.h>
+
+extern "C" int __stdcall DllMain(HINSTANCE module, DWORD reason, void*)
 {
     return ModuleEntry(module, reason);
+}
+
+// Code that uses floating point refers to this symbol, which a C runtime
+// would define.
+extern "C" int _fltused = 0;
+
+// The display instances' memory, from the C library of the host's process.
+void* operator new(size_t size)
+{
+    return malloc(size);
+}
+
+void operator delete(void* memory) noexcept
+{
+    free(memory);
+}
+
+void operator delete(void* memory, size_t) noexcept
+{
+    free(memory);
 }
 
 #else
@@ -30,13 +54,13 @@ __attribute__((constructor)) static void ProcessAttach()
         image = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_LOCAL);
     }
     OwnImage = image;
-    ModuleEntry(OwnImage, 1);
+    ModuleEntry(static_cast<HINSTANCE>(OwnImage), 1);
     if (image != nullptr) dlclose(image);
 }
 
 __attribute__((destructor)) static void ProcessDetach()
 {
-    ModuleEntry(OwnImage, 0);
+    ModuleEntry(static_cast<HINSTANCE>(OwnImage), 0);
 }
 
 #endif

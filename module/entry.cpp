@@ -1,7 +1,9 @@
 // What the module does for each reason its entry point is called with.
 #include "module/module.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+extern "C" __declspec(dllimport) void* __stdcall GetProcAddress(HINSTANCE module, const char* name);
+#else
 #include <dlfcn.h>
 #endif
 
@@ -12,7 +14,7 @@ ExitModuleFunc FindOwnExport(HINSTANCE module, const char* name)
 {
     if (module == nullptr) return nullptr;
 #ifdef _WIN32
-    return reinterpret_cast<ExitModuleFunc>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+    return reinterpret_cast<ExitModuleFunc>(GetProcAddress(module, name));
 #else
     return reinterpret_cast<ExitModuleFunc>(dlsym(module, name));
 #endif

@@ -35,13 +35,13 @@ DLLCLBK int GetModuleVersion()
 {
     // The host interface version the module is built for; 0 is not a value,
     // so the host is asked again until it gives one.
-    if (ModuleVersionCache == 0) ModuleVersionCache = Date2Int("Aug 28 2016");
+    if (ModuleVersionCache == 0) ModuleVersionCache = Date2Int(HostText("Aug 28 2016"));
     return ModuleVersionCache;
 }
 
-OAPI_MSGTYPE ModeMessage(uintptr_t message, uintptr_t, uintptr_t wparam, uintptr_t lparam)
+OAPI_MSGTYPE ModeMessage(UINT message, UINT, WPARAM wparam, LPARAM lparam)
 {
-    if (message != OAPI_MSG_MFD_OPENEDEX) return 0;
+    if (message != OAPI_MSG_MFD_OPENED) return 0;
     DWORD width = static_cast<DWORD>(wparam & 0xFFFF);
     DWORD height = static_cast<DWORD>((wparam >> 16) & 0xFFFF);
     VESSEL* vessel = reinterpret_cast<VESSEL*>(lparam);

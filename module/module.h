@@ -29,7 +29,7 @@ DLLCLBK const char* ModuleDate();
 DLLCLBK int GetModuleVersion();
 
 // The mode's message procedure: message 1 creates a display instance.
-OAPI_MSGTYPE ModeMessage(uintptr_t message, uintptr_t display, uintptr_t wparam, uintptr_t lparam);
+OAPI_MSGTYPE ModeMessage(UINT message, UINT display, WPARAM wparam, LPARAM lparam);
 
 // The entry point's work, for each loader reason (0 detach, 1 attach, 2 and
 // 3 thread attach and detach); the platform's entry point calls it.

@@ -4,8 +4,9 @@
  * the type below. Obtain it from the host's record of the mode named
  * TARVIK_MODE_NAME and call it on the simulation thread:
  *
+ *     char name[] = TARVIK_MODE_NAME;
  *     MFDMODESPECEX* record = 0;
- *     if (oapiGetMFDModeSpecEx(TARVIK_MODE_NAME, &record) && record->context) {
+ *     if (oapiGetMFDModeSpecEx(name, &record) && record->context) {
  *         TarvikAccessFunc access = (TarvikAccessFunc)record->context;
  *         double lon, lat;
  *         if (access(vessel, 0, &lon, &lat) && lon != TARVIK_NO_TARGET) ...

@@ -90,6 +90,15 @@ bool ReplacingFile::Close()
 
 // ---- The host's files ---------------------------------------------------------------
 
+namespace {
+
+bool IsReading(int mode)
+{
+    return mode == FILE_IN || mode == FILE_IN_ZEROONFAIL;
+}
+
+}  // namespace
+
 OpenConfigFile::OpenConfigFile() {}
 
 OpenConfigFile::~OpenConfigFile() {}
@@ -100,7 +109,7 @@ FILEHANDLE Host::OpenFile(const char* name, int mode, int root)
         Error("oapiOpenFile without a name");
         return nullptr;
     }
-    if (mode != FILE_OUT && mode != FILE_APP && mode != FILE_IN) {
+    if (mode != FILE_OUT && mode != FILE_APP && mode != FILE_IN && mode != FILE_IN_ZEROONFAIL) {
         Error("oapiOpenFile with access mode " + std::to_string(mode));
         return nullptr;
     }
@@ -113,10 +122,11 @@ FILEHANDLE Host::OpenFile(const char* name, int mode, int root)
     auto file = std::make_unique<OpenConfigFile>();
     file->mode = mode;
     std::error_code ec;
-    if (mode == FILE_IN) {
-        if (!fs::is_regular_file(path, ec)) return nullptr;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return nullptr;
+    if (IsReading(mode)) {
+        // FILE_IN gives a handle even for a missing file, with nothing to read.
+        std::ifstream in;
+        if (fs::is_regular_file(path, ec)) in.open(path, std::ios::binary);
+        if (!in.is_open() && mode == FILE_IN_ZEROONFAIL) return nullptr;
         std::string line, key, value;
         while (std::getline(in, line)) {
             if (ReadItemLine(line, key, value)) file->items.emplace_back(key, value);
@@ -136,7 +146,7 @@ namespace {
 
 const char* ModeText(int mode)
 {
-    return mode == FILE_IN ? "reading" : "writing";
+    return IsReading(mode) ? "reading" : "writing";
 }
 
 }  // namespace
@@ -170,7 +180,7 @@ bool Host::ReadItem(FILEHANDLE handle, const char* key, std::string& value)
         Error("an item read from " + name + " after its close");
         return false;
     }
-    if (file.mode != FILE_IN) {
+    if (!IsReading(file.mode)) {
         Error("an item read from " + name + ", opened for " + ModeText(file.mode));
         return false;
     }
@@ -200,7 +210,7 @@ bool Host::WriteItem(FILEHANDLE handle, const char* key, const std::string& valu
         Error("an item written to " + name + " after its close");
         return false;
     }
-    if (file.mode == FILE_IN) {
+    if (IsReading(file.mode)) {
         Error("an item written to " + name + ", opened for reading");
         return false;
     }

@@ -337,19 +337,37 @@ bool Host::Start(const std::string& path, int& result, std::string& error)
         return false;
     }
     ConfigFolder();
-    // The plug-in's entry point runs while it loads.
+    // The plug-in's entry point runs while it loads, and its call of InitLib
+    // starts the module.
+    initialised_ = false;
+    init_result_ = 0;
+    started_ = true;
     void* library = LoadLibraryFile(path, error);
-    if (library == nullptr) return false;
-    auto init = reinterpret_cast<InitModuleFunc>(FindSymbol(library, "InitModule"));
-    if (init == nullptr) {
-        UnloadLibrary(library);
-        error = "no InitModule in " + path;
+    if (library == nullptr) {
+        started_ = false;
         return false;
     }
     library_ = library;
-    started_ = true;
-    result = init(static_cast<HINSTANCE>(library));
+    if (!initialised_) Error("the module's entry point did not start it: no InitLib, or no InitModule export");
+    result = init_result_;
     return true;
+}
+
+void Host::InitLib(HINSTANCE module)
+{
+    if (module == nullptr) return Error("InitLib without the module's handle");
+    if (auto date = reinterpret_cast<ModuleDateFunc>(FindSymbol(module, "ModuleDate"))) {
+        const char* text = date();
+        module_date = text != nullptr ? text : "";
+    }
+    if (auto version = reinterpret_cast<GetModuleVersionFunc>(FindSymbol(module, "GetModuleVersion"))) {
+        module_version = version();
+    }
+    auto init = reinterpret_cast<InitModuleFunc>(FindSymbol(module, "InitModule"));
+    if (init == nullptr) init = reinterpret_cast<InitModuleFunc>(FindSymbol(module, "opcDLLInit"));
+    if (init == nullptr) return;
+    initialised_ = true;
+    init_result_ = init(module);
 }
 
 bool Host::StartLinked(InitModuleFunc init, ExitModuleFunc exit, int& result, std::string& error)
@@ -457,9 +475,9 @@ Display* Host::OpenDisplay(DWORD width, DWORD height, Vessel& vessel, std::strin
         Serving serving(*this, number);
         opening = raw;
         constructing = nullptr;
-        const uintptr_t size = static_cast<uintptr_t>(width) | (static_cast<uintptr_t>(height) << 16);
-        made = mode_->record.msgproc(OAPI_MSG_MFD_OPENEDEX, static_cast<uintptr_t>(number), size,
-                                     reinterpret_cast<uintptr_t>(vessel.object));
+        const WPARAM size = static_cast<WPARAM>(width) | (static_cast<WPARAM>(height) << 16);
+        made = mode_->record.msgproc(OAPI_MSG_MFD_OPENED, static_cast<UINT>(number), size,
+                                     reinterpret_cast<LPARAM>(vessel.object));
         opening = nullptr;
         constructing = nullptr;
     }
@@ -468,7 +486,9 @@ Display* Host::OpenDisplay(DWORD width, DWORD height, Vessel& vessel, std::strin
         error = "the mode made no instance";
         return nullptr;
     }
-    raw->instance = reinterpret_cast<MFD2*>(made);
+    raw->instance = reinterpret_cast<MFD*>(made);
+    slot::SetHostFields(raw->instance, char_size >> 16, char_size & 0xFFFF, raw);
+    raw->draws_on_surface = slot::IsMFD2(raw->instance);
     next_display_ = std::max(next_display_, number + 1);
     current_display_ = number;
     return raw;
@@ -482,7 +502,7 @@ bool Host::CloseDisplay(int number)
     display.box = InputBox();  // no handler ever runs for a destroyed instance
     {
         Serving serving(*this, number);
-        delete display.instance;
+        slot::Destroy(display.instance);
     }
     displays_.erase(found);
     if (current_display_ == number) current_display_ = 0;
@@ -526,19 +546,35 @@ Display* Host::ServedDisplay()
 bool Host::PressKey(Display& display, DWORD key)
 {
     Serving serving(*this, display.number);
-    return display.instance->ConsumeKey(key);
+    return slot::ConsumeKeyBuffered(display.instance, key);
 }
 
 bool Host::PressButton(Display& display, int button, int event)
 {
     Serving serving(*this, display.number);
-    return display.instance->ButtonPressed(button, event);
+    return slot::ConsumeButton(display.instance, button, event);
 }
 
 bool Host::Draw(Display& display, DrawSurface& surface)
 {
     Serving serving(*this, display.number);
-    return display.instance->DrawDisplay(&surface);
+    if (!display.draws_on_surface) {
+        slot::UpdateDc(display.instance, nullptr);
+        return false;
+    }
+    return slot::UpdateSurface(display.instance, surface);
+}
+
+const char* Host::ButtonLabel(Display& display, int button)
+{
+    Serving serving(*this, display.number);
+    return slot::ButtonLabel(display.instance, button);
+}
+
+int Host::ButtonMenu(Display& display, const ButtonMenuEntry** menu)
+{
+    Serving serving(*this, display.number);
+    return slot::ButtonMenu(display.instance, menu);
 }
 
 void Host::OpenInputBox(const char* title, Input_Clbk handler, int length, void* user_data)

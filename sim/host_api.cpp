@@ -8,6 +8,9 @@
 
 #include "sim/sim.h"
 
+// VESSEL's handle queries return `void* const`, as the host's names say.
+#pragma GCC diagnostic ignored "-Wignored-qualifiers"
+
 using sim::FormatDouble;
 using sim::Host;
 using sim::Quote;
@@ -37,16 +40,51 @@ sim::Vessel* VesselFor(const VESSEL* vessel, const char* call)
 
 }  // namespace
 
+namespace sim {
+
+void NoteConstruction(const void* instance)
+{
+    Host& host = Host::Get();
+    // Lets the instance's constructor already count as its display's.
+    if (host.opening != nullptr && host.constructing == nullptr) host.constructing = instance;
+}
+
+void Invalidate(const void* instance, bool buttons)
+{
+    Host& host = Host::Get();
+    const char* const name = buttons ? "MFD::InvalidateButtons" : "MFD::InvalidateDisplay";
+    sim::Display* display = host.DisplayOf(instance);
+    if (display == nullptr) return host.Error(std::string(name) + " of an instance on no display");
+    int& count = buttons ? display->invalidate_buttons : display->invalidate_display;
+    ++count;
+    if (host.log) {
+        host.LogCall(name, host.InstanceName(instance), "count " + Int(count));
+    }
+}
+
+}  // namespace sim
+
 // ---- Start-up glue ---------------------------------------------------------------
 
 void InitLib(HINSTANCE module)
 {
-    if (Host::Get().log) {
-        Host::Get().LogCall("InitLib", module != nullptr ? "handle" : "null", "void");
+    Host& host = Host::Get();
+    if (host.log) {
+        host.LogCall("InitLib", module != nullptr ? "handle" : "null", "void");
     }
+    host.InitLib(module);
 }
 
-int Date2Int(const char* date)
+int oapiGetOrbiterVersion()
+{
+    const int version = 160828;  // the 2016 release
+    if (Host::Get().log) {
+        Host::Get().LogCall("oapiGetOrbiterVersion", "", Int(version));
+    }
+    return version;
+}
+
+int Date2Int(char* date)
 {
     // "Mmm DD YYYY" (the day may be blank-padded) as YYMMDD; 0 when unreadable.
     static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -96,7 +134,7 @@ bool oapiUnregisterMFDMode(int mode)
     return done;
 }
 
-int oapiGetMFDModeSpecEx(const char* name, MFDMODESPECEX** record)
+int oapiGetMFDModeSpecEx(char* name, MFDMODESPECEX** record)
 {
     Host& host = Host::Get();
     const int id = host.ModeSpec(name, record);
@@ -108,7 +146,7 @@ int oapiGetMFDModeSpecEx(const char* name, MFDMODESPECEX** record)
 
 // ---- Objects -----------------------------------------------------------------------
 
-OBJHANDLE oapiGetObjectByName(const char* name)
+OBJHANDLE oapiGetObjectByName(char* name)
 {
     Host& host = Host::Get();
     OBJHANDLE handle = nullptr;
@@ -157,7 +195,7 @@ double oapiGetSize(OBJHANDLE handle)
     return size;
 }
 
-bool oapiGetHeading(OBJHANDLE handle, double* heading)
+int oapiGetHeading(OBJHANDLE handle, double* heading)
 {
     Host& host = Host::Get();
     const sim::Object* object = host.ObjectOf(handle);
@@ -172,9 +210,9 @@ bool oapiGetHeading(OBJHANDLE handle, double* heading)
     }
     if (host.log) {
         host.LogCall("oapiGetHeading", host.HandleName(handle),
-                     found ? "true " + FormatDouble(*heading) : std::string("false"));
+                     found ? "1 " + FormatDouble(*heading) : std::string("0"));
     }
-    return found;
+    return found ? 1 : 0;
 }
 
 int oapiCockpitMode()
@@ -208,7 +246,7 @@ void oapiCloseFile(FILEHANDLE file, FileAccessMode mode)
     }
 }
 
-bool oapiReadItem_bool(FILEHANDLE file, const char* key, bool& value)
+bool oapiReadItem_bool(FILEHANDLE file, char* key, bool& value)
 {
     Host& host = Host::Get();
     std::string text;
@@ -232,7 +270,7 @@ bool oapiReadItem_bool(FILEHANDLE file, const char* key, bool& value)
     return found;
 }
 
-bool oapiReadItem_string(FILEHANDLE file, const char* key, char* value)
+bool oapiReadItem_string(FILEHANDLE file, char* key, char* value)
 {
     Host& host = Host::Get();
     std::string text;
@@ -251,7 +289,7 @@ bool oapiReadItem_string(FILEHANDLE file, const char* key, char* value)
     return found;
 }
 
-void oapiWriteItem_bool(FILEHANDLE file, const char* key, bool value)
+void oapiWriteItem_bool(FILEHANDLE file, char* key, bool value)
 {
     Host& host = Host::Get();
     const bool written = host.WriteItem(file, key, value ? "TRUE" : "FALSE");
@@ -261,7 +299,7 @@ void oapiWriteItem_bool(FILEHANDLE file, const char* key, bool value)
     }
 }
 
-void oapiWriteItem_string(FILEHANDLE file, const char* key, const char* value)
+void oapiWriteItem_string(FILEHANDLE file, char* key, char* value)
 {
     Host& host = Host::Get();
     if (value == nullptr) host.Error("oapiWriteItem_string of " + Quote(key) + " without a value");
@@ -274,7 +312,7 @@ void oapiWriteItem_string(FILEHANDLE file, const char* key, const char* value)
 
 // ---- Scenario state ----------------------------------------------------------------
 
-void oapiWriteScenario_string(FILEHANDLE scenario, const char* key, const char* value)
+void oapiWriteScenario_string(FILEHANDLE scenario, char* key, char* value)
 {
     Host& host = Host::Get();
     const std::string name = host.ScenarioName(scenario);
@@ -298,7 +336,7 @@ bool oapiReadScenario_nextline(FILEHANDLE scenario, char*& line)
 
 // ---- Drawing resources ----------------------------------------------------------------
 
-oapi::Font* oapiCreateFont(int height, bool proportional, const char* face, int style)
+oapi::Font* oapiCreateFont(int height, bool proportional, char* face, FontStyle style)
 {
     Host& host = Host::Get();
     oapi::Font* font = host.CreateFont(height, proportional, face, style);
@@ -359,7 +397,7 @@ void oapiReleaseBrush(oapi::Brush* brush)
 
 // ---- Input box ---------------------------------------------------------------------------
 
-void oapiOpenInputBox(const char* title, Input_Clbk handler, const char* initial, int length, void* user_data)
+void oapiOpenInputBox(char* title, Input_Clbk handler, char* initial, int length, void* user_data)
 {
     Host& host = Host::Get();
     host.OpenInputBox(title, handler, length, user_data);
@@ -377,7 +415,7 @@ VESSEL::VESSEL(OBJHANDLE handle) : handle_(handle) {}
 
 VESSEL::~VESSEL() {}
 
-OBJHANDLE VESSEL::GetHandle() const
+const OBJHANDLE VESSEL::GetHandle() const
 {
     Host& host = Host::Get();
     if (host.log) {
@@ -407,7 +445,7 @@ OBJHANDLE VESSEL::GetEquPos(double& longitude, double& latitude, double& radius)
     return result;
 }
 
-OBJHANDLE VESSEL::GetSurfaceRef() const
+const OBJHANDLE VESSEL::GetSurfaceRef() const
 {
     Host& host = Host::Get();
     sim::Vessel* vessel = VesselFor(this, "VESSEL::GetSurfaceRef");
@@ -419,7 +457,7 @@ OBJHANDLE VESSEL::GetSurfaceRef() const
     return result;
 }
 
-double VESSEL::GetAltitude(AltitudeMode mode, int* resolution) const
+double VESSEL::GetAltitude(AltitudeMode mode, int* resolution)
 {
     Host& host = Host::Get();
     sim::Vessel* vessel = VesselFor(this, "VESSEL::GetAltitude");
@@ -485,16 +523,13 @@ bool VESSEL::GetGroundspeedVector(REFFRAME frame, VECTOR3& velocity) const
 
 // ---- MFD and MFD2 ----------------------------------------------------------------------------
 
-MFD::MFD(DWORD width, DWORD height, VESSEL* vessel) : DisplayWidth(width), DisplayHeight(height), pV(vessel)
+MFD::MFD(DWORD width, DWORD height, VESSEL* vessel)
+    : DisplayWidth(width), DisplayHeight(height), cw(0), ch(0), pV(vessel), host_(nullptr)
 {
-    Host& host = Host::Get();
-    // Lets the instance's constructor already count as its display's.
-    if (host.opening != nullptr && host.constructing == nullptr) host.constructing = this;
+    sim::NoteConstruction(this);
 }
 
 MFD::~MFD() {}
-
-void MFD::Update(HDC) {}
 
 bool MFD::ConsumeKey(DWORD)
 {
@@ -531,29 +566,19 @@ void MFD::RecallStatus() {}
 
 void MFD::InvalidateDisplay()
 {
-    Host& host = Host::Get();
-    sim::Display* display = host.DisplayOf(this);
-    if (display == nullptr) return host.Error("MFD::InvalidateDisplay of an instance on no display");
-    ++display->invalidate_display;
-    if (host.log) {
-        host.LogCall("MFD::InvalidateDisplay", host.InstanceName(this), "count " + Int(display->invalidate_display));
-    }
+    sim::Invalidate(this, false);
 }
 
 void MFD::InvalidateButtons()
 {
-    Host& host = Host::Get();
-    sim::Display* display = host.DisplayOf(this);
-    if (display == nullptr) return host.Error("MFD::InvalidateButtons of an instance on no display");
-    ++display->invalidate_buttons;
-    if (host.log) {
-        host.LogCall("MFD::InvalidateButtons", host.InstanceName(this), "count " + Int(display->invalidate_buttons));
-    }
+    sim::Invalidate(this, true);
 }
 
 MFD2::MFD2(DWORD width, DWORD height, VESSEL* vessel) : MFD(width, height, vessel) {}
 
 MFD2::~MFD2() {}
+
+void MFD2::Update(HDC) {}
 
 bool MFD2::DrawDisplay(DrawSurface*)
 {

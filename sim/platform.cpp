@@ -5,6 +5,7 @@
 #include "sim/sim.h"
 
 #ifdef _WIN32
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 #include <process.h>

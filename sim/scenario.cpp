@@ -107,7 +107,7 @@ bool Host::SaveScenario(const std::string& file, std::string& error)
         scenarios_[raw] = std::move(scenario);
         {
             served.push_back(display->number);
-            display->instance->SaveState(raw);
+            slot::WriteStatus(display->instance, raw);
             served.pop_back();
         }
         text << "DISPLAY " << display->number << ' ' << display->width << ' ' << display->height << ' '
@@ -257,7 +257,7 @@ void Host::LoadDisplayState(Display& display, const std::vector<std::string>& li
     ScenarioState* raw = scenario.get();
     scenarios_[raw] = std::move(scenario);
     served.push_back(display.number);
-    display.instance->LoadState(raw);
+    slot::ReadStatus(display.instance, raw);
     served.pop_back();
     scenarios_.erase(raw);
 }

@@ -301,14 +301,11 @@ bool Command::Labels()
 {
     Display* display = nullptr;
     if (!Current(display)) return false;
-    MFD2* instance = display->instance;
-    host.served.push_back(display->number);
     for (int button = 0; button < 12; ++button) {
-        host.Print("label " + std::to_string(button) + " " + Quote(instance->GetButtonLabel(button)));
+        host.Print("label " + std::to_string(button) + " " + Quote(host.ButtonLabel(*display, button)));
     }
     const ButtonMenuEntry* menu = nullptr;
-    const int count = instance->GetButtonMenu(&menu);
-    host.served.pop_back();
+    const int count = host.ButtonMenu(*display, &menu);
     host.Print("menu " + std::to_string(count));
     if (count < 0 || count > 12) return Fail("a menu of " + std::to_string(count) + " entries for 12 buttons");
     if (count > 0 && menu == nullptr) return Fail("a menu of " + std::to_string(count) + " entries without entries");

@@ -131,7 +131,12 @@ struct Display {
     int number = 0;  // from 1, in the order displays open
     DWORD width = 0, height = 0;
     Vessel* vessel = nullptr;
-    MFD2* instance = nullptr;  // owned by the host, made by the mode
+    // What the mode's message procedure made, owned by the host; its
+    // operations are called through sim::slot only.
+    MFD* instance = nullptr;
+    // The host's dynamic_cast<MFD2*> of the instance succeeded: draws go to
+    // its surface operation (slot 11), else to Update(HDC) (slot 1).
+    bool draws_on_surface = false;
     InputBox box;
     int invalidate_display = 0;
     int invalidate_buttons = 0;
@@ -280,7 +285,8 @@ public:
     std::vector<std::string> OpenFileNames() const;
 
     // ---- The module ----
-    // Loads the plug-in (entry point runs), then calls its InitModule.
+    // Loads the plug-in: its entry point runs, and calls InitLib, which
+    // calls the module's InitModule; result is InitModule's.
     bool Start(const std::string& module_path, int& result, std::string& error);
     // The same sequence with a module linked into the program.
     bool StartLinked(InitModuleFunc init, ExitModuleFunc exit, int& result, std::string& error);
@@ -288,6 +294,11 @@ public:
     // Closes the displays, then unloads the plug-in (its detach unregisters).
     bool Stop(std::string& error);
     bool Started() const { return started_; }
+    // The host's InitLib: notes the module's date and version, then calls
+    // its InitModule (or opcDLLInit), as the host's start-up glue does.
+    void InitLib(HINSTANCE module);
+    std::string module_date;  // what the module's ModuleDate gave
+    int module_version = 0;   // what its GetModuleVersion gave
     std::string module_path;  // what `start` loads
 
     const RegisteredMode* Mode() const { return mode_.get(); }
@@ -311,7 +322,11 @@ public:
     // one being served, so that its input box and counters are its own.
     bool PressKey(Display& display, DWORD key);
     bool PressButton(Display& display, int button, int event);
+    // Draws as the host does: the surface operation when the instance is an
+    // MFD2, else Update(HDC), which leaves the surface untouched (false).
     bool Draw(Display& display, DrawSurface& surface);
+    const char* ButtonLabel(Display& display, int button);
+    int ButtonMenu(Display& display, const ButtonMenuEntry** menu);
     // Confirms the open input box with text; false when none is open. The
     // box stays open when the handler refuses the entry.
     bool ConfirmInput(Display& display, const std::string& text, bool& accepted);
@@ -386,6 +401,8 @@ private:
 
     bool started_ = false;
     void* library_ = nullptr;
+    bool initialised_ = false;  // InitLib has called the module's InitModule
+    int init_result_ = 0;
     ExitModuleFunc linked_exit_ = nullptr;
     std::unique_ptr<RegisteredMode> mode_;
     int next_mode_id_ = 1;
@@ -407,6 +424,39 @@ private:
     std::map<const void*, int> handlers_, data_pointers_;
     std::map<std::string, CommandHandler> commands_;
 };
+
+// ---- What the host's MFD members do, for either ABI ----------------------------
+// The MFD constructor's note of the instance being built for the display
+// that is opening; InvalidateDisplay (buttons false) and InvalidateButtons.
+void NoteConstruction(const void* instance);
+void Invalidate(const void* instance, bool buttons);
+
+// ---- The host's calls into a mode's instance ----------------------------------
+// Each operation by the vtable slot the host calls it through, named as the
+// host names it. sim/instance.cpp makes them as virtual calls of this
+// build's C++ ABI; the Windows build, whose plug-in is built for the
+// Microsoft ABI, reads the slots itself (sim/msabi/).
+namespace slot {
+void Destroy(MFD* instance);                                        // 0, freeing the memory
+void UpdateDc(MFD* instance, HDC dc);                               // 1
+bool ConsumeKeyBuffered(MFD* instance, DWORD key);                  // 2
+bool ConsumeKeyImmediate(MFD* instance, char* keystate);            // 3
+bool ConsumeButton(MFD* instance, int button, int event);           // 4
+const char* ButtonLabel(MFD* instance, int button);                 // 5
+int ButtonMenu(MFD* instance, const ButtonMenuEntry** menu);        // 6
+void WriteStatus(MFD* instance, FILEHANDLE scenario);               // 7
+void ReadStatus(MFD* instance, FILEHANDLE scenario);                // 8
+void StoreStatus(MFD* instance);                                    // 9
+void RecallStatus(MFD* instance);                                   // 10
+bool UpdateSurface(MFD* instance, DrawSurface& surface);            // 11
+// What the host sets in a new instance once its constructor has returned:
+// the character size of its display font and its own record.
+void SetHostFields(MFD* instance, DWORD char_width, DWORD char_height, void* host_record);
+// The host's dynamic_cast<MFD2*> of a new instance, read from the
+// instance's run-time type information; false (never a crash) for an
+// instance whose image carries none.
+bool IsMFD2(MFD* instance);
+}  // namespace slot
 
 // ---- Platform: the one place with OS-specific code --------------------------
 

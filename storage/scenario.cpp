@@ -1,10 +1,10 @@
 // A display's target in the scenario: the LONLAT item.
 #include <ctype.h>
-#include <stdio.h>
 #include <stdlib.h>
 
 #include "display/display.h"
 #include "module/module.h"
+#include "text/text.h"
 
 namespace {
 
@@ -29,13 +29,13 @@ bool StartsWithNoCase(const char* text, const char* key, int count)
 void MFDTarvik::SaveState(FILEHANDLE scenario)
 {
     char value[ScenarioValueSize];
-    int length = snprintf(value, sizeof value, "%0.6f %0.6f", TargetLon, TargetLat);
+    int length = FormatText(value, sizeof value, "%0.6f %0.6f", TargetLon, TargetLat);
     if (length < 0 || length >= static_cast<int>(sizeof value)) {
         // A target far outside any body (set by another add-on or a scenario)
         // does not fit in fixed notation; written this way it still reads back.
-        snprintf(value, sizeof value, "%.17g %.17g", TargetLon, TargetLat);
+        FormatText(value, sizeof value, "%.17g %.17g", TargetLon, TargetLat);
     }
-    oapiWriteScenario_string(scenario, TargetKey, value);
+    oapiWriteScenario_string(scenario, HostText(TargetKey), value);
 }
 
 void MFDTarvik::LoadState(FILEHANDLE scenario)

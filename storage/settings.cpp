@@ -1,10 +1,10 @@
 // The four memory positions and the settings file that keeps them.
 #include <math.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "storage/storage.h"
+#include "text/text.h"
 
 MemoryPosition MemoryPositions[MemoryPositionCount] = {
     {"Brighton/Moon", -33.4375, 41.1184069},
@@ -27,11 +27,11 @@ enum { ItemValueSize = 256 };
 
 int LoadSettings()
 {
-    FILEHANDLE file = oapiOpenFile(SettingsFileName, FILE_IN, CONFIG);
+    FILEHANDLE file = oapiOpenFile(SettingsFileName, FILE_IN_ZEROONFAIL, CONFIG);
     if (file == nullptr) return 0;
 
     bool dont_warn = false;
-    oapiReadItem_bool(file, "DontWarnLowRes", dont_warn);
+    oapiReadItem_bool(file, HostText("DontWarnLowRes"), dont_warn);
     DontWarnLowRes = dont_warn ? 1 : 0;
 
     char name[ItemValueSize];
@@ -40,15 +40,15 @@ int LoadSettings()
     memset(position, 0, sizeof position);
     for (int slot = 0; slot < MemoryPositionCount; ++slot) {
         MemoryPosition& memory = MemoryPositions[slot];
-        if (oapiReadItem_string(file, NameKeys[slot], name)) {
+        if (oapiReadItem_string(file, HostText(NameKeys[slot]), name)) {
             // The first 16 characters, padded with zeros: bytes 16 to 23
             // stay zero.
             memset(memory.name, 0, sizeof memory.name);
-            memcpy(memory.name, name, strnlen(name, MemoryNameLength));
+            memcpy(memory.name, name, BoundedLength(name, MemoryNameLength));
         } else {
             memory.name[0] = '\0';
         }
-        if (oapiReadItem_string(file, PositionKeys[slot], position)) {
+        if (oapiReadItem_string(file, HostText(PositionKeys[slot]), position)) {
             const char* bar = strchr(position, '|');
             if (bar != nullptr) {
                 // atof's reading, with a number too large for a double
@@ -61,7 +61,7 @@ int LoadSettings()
             memory.lat = 0;
         }
     }
-    oapiCloseFile(file, FILE_IN);
+    oapiCloseFile(file, FILE_IN_ZEROONFAIL);
     return 1;
 }
 
@@ -70,15 +70,15 @@ void SaveSettings()
     FILEHANDLE file = oapiOpenFile(SettingsFileName, FILE_OUT, CONFIG);
     if (file == nullptr) return;
 
-    oapiWriteItem_bool(file, "DontWarnLowRes", DontWarnLowRes == 1);
+    oapiWriteItem_bool(file, HostText("DontWarnLowRes"), DontWarnLowRes == 1);
     char position[ItemValueSize];
     for (int slot = 0; slot < MemoryPositionCount; ++slot) {
         const MemoryPosition& memory = MemoryPositions[slot];
         // Slightly wider than what an entry accepts; NaN fails both tests.
         if (!(fabs(memory.lon) < 180.001 && fabs(memory.lat) < 90.01)) continue;
-        oapiWriteItem_string(file, NameKeys[slot], memory.name);
-        snprintf(position, sizeof position, "%.07lf|%.07lf", memory.lon, memory.lat);
-        oapiWriteItem_string(file, PositionKeys[slot], position);
+        oapiWriteItem_string(file, HostText(NameKeys[slot]), HostText(memory.name));
+        FormatText(position, sizeof position, "%.07lf|%.07lf", memory.lon, memory.lat);
+        oapiWriteItem_string(file, HostText(PositionKeys[slot]), position);
     }
     oapiCloseFile(file, FILE_OUT);
 }

@@ -1,6 +1,5 @@
 // Readout texts: positions, bearings, distances and speeds.
 #include <math.h>
-#include <stdio.h>
 
 #include "text/text.h"
 
@@ -15,13 +14,13 @@ const double MetresPerAU = 1.49598e11;
 
 }  // namespace
 
-// The letter carries the sign, so zero reads as west and south. snprintf
+// The letter carries the sign, so zero reads as west and south. FormatText
 // bounds every text: a huge or non-finite value gives a cut text.
 const char* FormatLonLat(double lon, double lat)
 {
     const char* lon_letter = lon > 0 ? "E" : "W";
     const char* lat_letter = lat > 0 ? "N" : "S";
-    snprintf(LonLatText, sizeof LonLatText, "%.3f\xB0%s %.3f\xB0%s", fabs(lon), lon_letter, fabs(lat), lat_letter);
+    FormatText(LonLatText, sizeof LonLatText, "%.3f\xB0%s %.3f\xB0%s", fabs(lon), lon_letter, fabs(lat), lat_letter);
     return LonLatText;
 }
 
@@ -32,7 +31,7 @@ const char* FormatBearing(double angle)
     if (degrees == 0) degrees = 0;  // a negative zero would print as "-0.0"
     if (degrees < 0) degrees += 360;
     if (degrees > 360) degrees -= 360;
-    snprintf(BearingText, sizeof BearingText, "%.1f\xB0", degrees);
+    FormatText(BearingText, sizeof BearingText, "%.1f\xB0", degrees);
     return BearingText;
 }
 
@@ -50,18 +49,18 @@ const char* FormatMagnitude(double value, const char* unit)
     char* out = MagnitudeText;
     const size_t size = sizeof MagnitudeText;
     if (value < 100)
-        snprintf(out, size, "%s%.2f%s", sign, value, unit);
+        FormatText(out, size, "%s%.2f%s", sign, value, unit);
     else if (value < 1000)
-        snprintf(out, size, "%s%.1f%s", sign, value, unit);
+        FormatText(out, size, "%s%.1f%s", sign, value, unit);
     else if (value < 1e6)
-        snprintf(out, size, "%s%.2fk%s", sign, value / 1000, unit);
+        FormatText(out, size, "%s%.2fk%s", sign, value / 1000, unit);
     else if (value < 1e7)
-        snprintf(out, size, "%s%.1fk%s", sign, value / 1000, unit);
+        FormatText(out, size, "%s%.1fk%s", sign, value / 1000, unit);
     else if (value < 1e8)
-        snprintf(out, size, "%s%.0fk%s", sign, value / 1000, unit);
+        FormatText(out, size, "%s%.0fk%s", sign, value / 1000, unit);
     else if (value < 1e10)
-        snprintf(out, size, "%s%.0fM%s", sign, value / 1e6, unit);
+        FormatText(out, size, "%s%.0fM%s", sign, value / 1e6, unit);
     else
-        snprintf(out, size, "%s%.3fAU", sign, value / MetresPerAU);
+        FormatText(out, size, "%s%.3fAU", sign, value / MetresPerAU);
     return MagnitudeText;
 }

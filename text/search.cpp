@@ -63,3 +63,10 @@ char* TrimText(char* text, int mode)
     }
     return text;
 }
+
+size_t BoundedLength(const char* text, size_t limit)
+{
+    size_t length = 0;
+    while (length < limit && text[length] != '\0') ++length;
+    return length;
+}

@@ -3,6 +3,20 @@
 #ifndef TARVIK_TEXT_TEXT_H
 #define TARVIK_TEXT_TEXT_H
 
+#include <stdarg.h>
+#include <stddef.h>
+
+// ---- Formatting into fixed buffers -------------------------------------------
+
+// printf's formatting of the conversions %d %i %u %s %c %f %e %g (and F, E,
+// G) and %%, with the flags - + blank 0 #, a width, a precision, * for
+// either and the l length modifier. Doubles are written from their exact
+// value, rounded to nearest with ties to even, so a text is the same on
+// every platform (the GNU C library's). Writes at most size - 1 bytes and a
+// terminator (nothing when size is 0); returns the length of the whole text.
+int FormatText(char* out, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+int FormatTextV(char* out, size_t size, const char* format, va_list args);
+
 // ---- Search and trim ---------------------------------------------------------
 
 // First occurrence of pattern in text, trying at most limit starting
@@ -10,6 +24,8 @@
 char* FindFirstNoCase(char* text, const char* pattern, int limit);
 // Last occurrence of pattern in text; null when none.
 char* FindLastNoCase(char* text, const char* pattern);
+// The length of text, counting at most limit bytes.
+size_t BoundedLength(const char* text, size_t limit);
 // Mode 0: trailing white space, then leading blanks; 1: trailing only;
 // 2: leading only. Null for a null or empty text.
 char* TrimText(char* text, int mode);

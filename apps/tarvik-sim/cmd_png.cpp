@@ -77,7 +77,7 @@ void AddPngCommand(CLI::App& app)
             sim::RasterSurface& picture =
                 options->framed
                     ? renderer.RenderFramed(width, height, draw,
-                                            [&](int button) { return display->instance->GetButtonLabel(button); })
+                                            [&](int button) { return host.ButtonLabel(*display, button); })
                     : renderer.RenderScreen(width, height, draw);
             if (!picture.SavePng(options->picture)) {
                 std::cerr << "tarvik-sim png: cannot write " << options->picture << "\n";

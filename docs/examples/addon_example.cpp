@@ -24,8 +24,9 @@ namespace addon {
 // activated).
 TarvikAccessFunc FindTarvik()
 {
+    char name[] = TARVIK_MODE_NAME;  // the host takes the name as char*
     MFDMODESPECEX* record = 0;
-    if (oapiGetMFDModeSpecEx(TARVIK_MODE_NAME, &record) == 0 || record == 0 || record->context == 0) return 0;
+    if (oapiGetMFDModeSpecEx(name, &record) == 0 || record == 0 || record->context == 0) return 0;
     return reinterpret_cast<TarvikAccessFunc>(record->context);
 }
 

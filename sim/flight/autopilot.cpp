@@ -31,7 +31,7 @@ double LongitudeDifference(double to, double from)
 TarvikAccessFunc AccessFunction()
 {
     MFDMODESPECEX* record = nullptr;
-    if (oapiGetMFDModeSpecEx(TARVIK_MODE_NAME, &record) == 0 || record == nullptr || record->context == nullptr)
+    if (oapiGetMFDModeSpecEx(HostText(TARVIK_MODE_NAME), &record) == 0 || record == nullptr || record->context == nullptr)
         return nullptr;
     return reinterpret_cast<TarvikAccessFunc>(record->context);
 }

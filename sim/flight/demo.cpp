@@ -251,7 +251,7 @@ bool RunDemo(Host& host, const DemoOptions& options, DemoSummary& summary, std::
     auto take_frame = [&](double time, double altitude, double distance, double time_left) {
         RasterSurface& picture = renderer.RenderFramed(
             options.size, options.size, [&](DrawSurface& surface) { host.Draw(*display, surface); },
-            [&](int button) { return display->instance->GetButtonLabel(button); });
+            [&](int button) { return host.ButtonLabel(*display, button); });
         const int timestamp = std::max(last_timestamp + 1, static_cast<int>(std::lround(time * ms_per_second)));
         recorder.Add(picture, timestamp);
         last_timestamp = timestamp;

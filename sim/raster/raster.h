@@ -164,7 +164,7 @@ inline PngWriter FramedPngWriter(Host& host)
         RasterSurface& picture = SharedRenderer().RenderFramed(
             static_cast<int>(display.width), static_cast<int>(display.height),
             [&](DrawSurface& surface) { host.Draw(display, surface); },
-            [&](int button) { return display.instance->GetButtonLabel(button); });
+            [&](int button) { return host.ButtonLabel(display, button); });
         if (!picture.SavePng(file)) {
             error = "cannot write " + file;
             return false;

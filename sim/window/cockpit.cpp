@@ -606,7 +606,7 @@ RasterSurface& Cockpit::Render()
     if (display != nullptr && display->instance != nullptr) {
         RasterSurface& framed = renderer_.RenderFramed(
             frame.screen_width, frame.screen_height, [&](DrawSurface& surface) { host_.Draw(*display, surface); },
-            [&](int button) { return display->instance->GetButtonLabel(button); });
+            [&](int button) { return host_.ButtonLabel(*display, button); });
         picture_->DrawImage(framed, 0, 0);
     }
     text_font_.height = text_height;

@@ -511,7 +511,7 @@ TEST_F(Landing, TheSurfaceReferenceIsRecordedOnEveryDraw)
     MFDTarvik* display = OpenWithTarget(state, 10, 20);
     EXPECT_EQ(display->SurfaceRef, nullptr);
     Draw(display);
-    EXPECT_EQ(display->SurfaceRef, oapiGetObjectByName("Moon"));
+    EXPECT_EQ(display->SurfaceRef, oapiGetObjectByName(HostText("Moon")));
     state.body = "none";
     PutVessel("Lander", state);
     Draw(display);
@@ -523,7 +523,7 @@ TEST_F(Landing, TheSurfaceReferenceIsRecordedOnEveryDraw)
     Draw(display);
     DeleteVessel("Lander");
     EXPECT_TRUE(Draw(display).HasText("Error Invalid Vessel Handle"));
-    EXPECT_EQ(display->SurfaceRef, oapiGetObjectByName("Moon"));
+    EXPECT_EQ(display->SurfaceRef, oapiGetObjectByName(HostText("Moon")));
 }
 
 // ---- A target set by another module ------------------------------------------------

@@ -91,7 +91,7 @@ TEST_F(DisplayTest, ANewInstanceStartsPlainAndKnowsItsHandles)
     const MFDTarvik* d = Open(300, 300, vessel);
     EXPECT_EQ(d->Vessel, vessel);
     EXPECT_EQ(d->VesselHandle, vessel->GetHandle());
-    EXPECT_EQ(d->SunHandle, oapiGetObjectByName("Sun"));
+    EXPECT_EQ(d->SunHandle, oapiGetObjectByName(HostText("Sun")));
     EXPECT_EQ(d->SurfaceRef, nullptr);
     EXPECT_EQ(d->MemoryPage, 0);
     EXPECT_EQ(d->LowResWarning, 0);

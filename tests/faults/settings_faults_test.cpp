@@ -48,7 +48,7 @@ void ExpectSlot(int slot, const char* name, double lon, double lat)
 TEST_F(SettingsFaults, UnreadableSettingsAtStartKeepTheBuiltInPositionsAndWriteThem)
 {
     WriteSettings(OldFile);
-    host.FailOpen(SettingsFileName, FILE_IN);
+    host.FailOpen(SettingsFileName, FILE_IN_ZEROONFAIL);
     Start();
     ExpectSlot(1, "Brighton/Moon", -33.4375, 41.1184069);
     // The defaults replaced the file that could not be read.
@@ -76,7 +76,7 @@ TEST_P(UnusableFolder, ModuleRunsOnTheBuiltInPositionsAndWritesNothing)
         std::ofstream(blocker) << "not a folder";
         host.SetConfigFolder(blocker);
     } else {
-        host.FailOpen(SettingsFileName, FILE_IN);
+        host.FailOpen(SettingsFileName, FILE_IN_ZEROONFAIL);
         host.FailOpen(SettingsFileName, FILE_OUT);
     }
     Start();

@@ -88,7 +88,7 @@ TEST_F(ModuleStart, ModuleDateHasTheCompilersForm)
     const std::string date = ModuleDate();
     ASSERT_EQ(date.size(), 11u) << date;
     EXPECT_EQ(date.substr(7), std::to_string(BuildYear));
-    EXPECT_NE(Date2Int(date.c_str()), 0);
+    EXPECT_NE(Date2Int(HostText(date.c_str())), 0);
 }
 
 class ModeMessages : public ModuleHost {

@@ -27,14 +27,14 @@ public:
     ~Probe() override { Events.push_back("destroyed"); }
     bool ConsumeKey(DWORD key) override
     {
-        oapiOpenInputBox("Probe", &Probe::OnInput, nullptr, 4, this);
+        oapiOpenInputBox(HostText("Probe"), &Probe::OnInput, nullptr, 4, this);
         InvalidateButtons();
         return key == OAPI_KEY_T;
     }
     void SaveState(FILEHANDLE scenario) override
     {
-        oapiWriteScenario_string(scenario, "FIRST", SavedValue.c_str());
-        oapiWriteScenario_string(scenario, "SECOND", "2");
+        oapiWriteScenario_string(scenario, HostText("FIRST"), HostText(SavedValue.c_str()));
+        oapiWriteScenario_string(scenario, HostText("SECOND"), HostText("2"));
     }
     void LoadState(FILEHANDLE scenario) override
     {
@@ -48,9 +48,9 @@ public:
     }
 };
 
-OAPI_MSGTYPE ProbeMessage(uintptr_t message, uintptr_t, uintptr_t wparam, uintptr_t lparam)
+OAPI_MSGTYPE ProbeMessage(UINT message, UINT, WPARAM wparam, LPARAM lparam)
 {
-    if (message != OAPI_MSG_MFD_OPENEDEX) return 0;
+    if (message != OAPI_MSG_MFD_OPENED) return 0;
     return reinterpret_cast<OAPI_MSGTYPE>(
         new Probe(static_cast<DWORD>(wparam & 0xFFFF), static_cast<DWORD>(wparam >> 16), reinterpret_cast<VESSEL*>(lparam)));
 }
@@ -111,11 +111,11 @@ TEST_F(HostDisplays, TheModeMakesEachInstanceFromTheSizeAndVesselInItsMessage)
     EXPECT_EQ(Events, (std::vector<std::string>{"made 512x384", "made 100x200"}));
     EXPECT_EQ(first->invalidate_display, 1);
     MFDMODESPECEX* record = nullptr;
-    EXPECT_EQ(oapiGetMFDModeSpecEx("Probe", &record), ProbeModeId);
+    EXPECT_EQ(oapiGetMFDModeSpecEx(HostText("Probe"), &record), ProbeModeId);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->key, static_cast<DWORD>(OAPI_KEY_P));
     EXPECT_STREQ(record->name, "Probe");
-    EXPECT_EQ(oapiGetMFDModeSpecEx("Other", &record), 0);
+    EXPECT_EQ(oapiGetMFDModeSpecEx(HostText("Other"), &record), 0);
     EXPECT_FALSE(host.Failed()) << output.str();
 }
 

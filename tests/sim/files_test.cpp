@@ -42,8 +42,8 @@ protected:
     {
         FILEHANDLE file = oapiOpenFile("MFD\\T.cfg", FILE_OUT, CONFIG);
         ASSERT_NE(file, nullptr);
-        oapiWriteItem_bool(file, "Flag", true);
-        oapiWriteItem_string(file, "NAME", "new value");
+        oapiWriteItem_bool(file, HostText("Flag"), true);
+        oapiWriteItem_string(file, HostText("NAME"), HostText("new value"));
         // Until the close the old file is still there to read.
         EXPECT_EQ(Get("MFD/T.cfg"), "NAME = old\n");
         oapiCloseFile(file, FILE_OUT);
@@ -54,44 +54,44 @@ TEST_F(ConfigFiles, TheItemReaderHandsOutAtMost255BytesAndATerminator)
 {
     const std::string long_value(300, 'v');
     Put("MFD/T.cfg", "EXACT = " + std::string(255, 'e') + "\nLONG = " + long_value + "\n");
-    FILEHANDLE file = oapiOpenFile("MFD\\T.cfg", FILE_IN, CONFIG);
+    FILEHANDLE file = oapiOpenFile("MFD\\T.cfg", FILE_IN_ZEROONFAIL, CONFIG);
     ASSERT_NE(file, nullptr);
 
     char buffer[400];
     memset(buffer, 'X', sizeof buffer);
-    ASSERT_TRUE(oapiReadItem_string(file, "LONG", buffer));
+    ASSERT_TRUE(oapiReadItem_string(file, HostText("LONG"), buffer));
     EXPECT_EQ(strlen(buffer), 255u);
     EXPECT_EQ(buffer[256], 'X') << "wrote beyond the terminator";
 
     memset(buffer, 'X', sizeof buffer);
-    ASSERT_TRUE(oapiReadItem_string(file, "EXACT", buffer));
+    ASSERT_TRUE(oapiReadItem_string(file, HostText("EXACT"), buffer));
     EXPECT_EQ(std::string(buffer), std::string(255, 'e'));
     EXPECT_EQ(buffer[256], 'X');
-    oapiCloseFile(file, FILE_IN);
+    oapiCloseFile(file, FILE_IN_ZEROONFAIL);
     EXPECT_FALSE(host.Failed()) << output.str();
 }
 
 TEST_F(ConfigFiles, ItemsAreKeyEqualsValueLinesAndBooleansTrueOrFalse)
 {
     Put("MFD/T.cfg", "  A =  spaced value \r\nB=1|2\nno item here\nFLAG = TRUE\nOFF = FALSE\nBAD = yes\nA = second\n");
-    FILEHANDLE file = oapiOpenFile("MFD\\T.cfg", FILE_IN, CONFIG);
+    FILEHANDLE file = oapiOpenFile("MFD\\T.cfg", FILE_IN_ZEROONFAIL, CONFIG);
     ASSERT_NE(file, nullptr);
     char value[256] = {};
-    ASSERT_TRUE(oapiReadItem_string(file, "A", value));
+    ASSERT_TRUE(oapiReadItem_string(file, HostText("A"), value));
     EXPECT_STREQ(value, "spaced value");  // the first item of a key counts
-    ASSERT_TRUE(oapiReadItem_string(file, "B", value));
+    ASSERT_TRUE(oapiReadItem_string(file, HostText("B"), value));
     EXPECT_STREQ(value, "1|2");
-    EXPECT_FALSE(oapiReadItem_string(file, "no item here", value));
-    EXPECT_FALSE(oapiReadItem_string(file, "MISSING", value));
+    EXPECT_FALSE(oapiReadItem_string(file, HostText("no item here"), value));
+    EXPECT_FALSE(oapiReadItem_string(file, HostText("MISSING"), value));
     bool flag = false;
-    EXPECT_TRUE(oapiReadItem_bool(file, "FLAG", flag));
+    EXPECT_TRUE(oapiReadItem_bool(file, HostText("FLAG"), flag));
     EXPECT_TRUE(flag);
-    EXPECT_TRUE(oapiReadItem_bool(file, "OFF", flag));
+    EXPECT_TRUE(oapiReadItem_bool(file, HostText("OFF"), flag));
     EXPECT_FALSE(flag);
     flag = true;
-    EXPECT_FALSE(oapiReadItem_bool(file, "BAD", flag));
+    EXPECT_FALSE(oapiReadItem_bool(file, HostText("BAD"), flag));
     EXPECT_TRUE(flag) << "a value that is no boolean changed the result";
-    oapiCloseFile(file, FILE_IN);
+    oapiCloseFile(file, FILE_IN_ZEROONFAIL);
 }
 
 TEST_F(ConfigFiles, AWriteThatFailsLeavesTheOldFileAsItWas)
@@ -111,10 +111,17 @@ TEST_F(ConfigFiles, AWriteThatFailsLeavesTheOldFileAsItWas)
 
 TEST_F(ConfigFiles, WritingCreatesMissingFoldersAndReadingAMissingFileFails)
 {
-    EXPECT_EQ(oapiOpenFile("MFD\\T.cfg", FILE_IN, CONFIG), nullptr);
+    EXPECT_EQ(oapiOpenFile("MFD\\T.cfg", FILE_IN_ZEROONFAIL, CONFIG), nullptr);
+    // The host's other reading mode gives a handle even then; nothing reads from it.
+    FILEHANDLE missing = oapiOpenFile("MFD\\T.cfg", FILE_IN, CONFIG);
+    ASSERT_NE(missing, nullptr);
+    char value[512] = "unchanged";
+    EXPECT_FALSE(oapiReadItem_string(missing, HostText("NAME"), value));
+    EXPECT_STREQ(value, "unchanged");
+    oapiCloseFile(missing, FILE_IN);
     FILEHANDLE file = oapiOpenFile("A\\B\\C.cfg", FILE_OUT, CONFIG);
     ASSERT_NE(file, nullptr);
-    oapiWriteItem_string(file, "K", "v");
+    oapiWriteItem_string(file, HostText("K"), HostText("v"));
     oapiCloseFile(file, FILE_OUT);
     EXPECT_EQ(Get("A/B/C.cfg"), "K = v\n");
     // Nothing outside the configuration folder.
@@ -125,29 +132,29 @@ TEST_F(ConfigFiles, WritingCreatesMissingFoldersAndReadingAMissingFileFails)
 TEST_F(ConfigFiles, AnOpenFaultHitsOnlyItsNameAndMode)
 {
     Put("MFD/T.cfg", "NAME = old\n");
-    host.FailOpen("MFD\\T.cfg", FILE_IN);
-    EXPECT_EQ(oapiOpenFile("MFD\\T.cfg", FILE_IN, CONFIG), nullptr);
+    host.FailOpen("MFD\\T.cfg", FILE_IN_ZEROONFAIL);
+    EXPECT_EQ(oapiOpenFile("MFD\\T.cfg", FILE_IN_ZEROONFAIL, CONFIG), nullptr);
     FILEHANDLE file = oapiOpenFile("MFD\\T.cfg", FILE_OUT, CONFIG);
     EXPECT_NE(file, nullptr);
     oapiCloseFile(file, FILE_OUT);
     host.FailOff();
-    file = oapiOpenFile("MFD\\T.cfg", FILE_IN, CONFIG);
+    file = oapiOpenFile("MFD\\T.cfg", FILE_IN_ZEROONFAIL, CONFIG);
     EXPECT_NE(file, nullptr);
-    oapiCloseFile(file, FILE_IN);
+    oapiCloseFile(file, FILE_IN_ZEROONFAIL);
 }
 
 TEST_F(ConfigFiles, MisuseOfAFileHandleIsReportedAsAFault)
 {
     Put("MFD/T.cfg", "NAME = old\n");
-    FILEHANDLE file = oapiOpenFile("MFD\\T.cfg", FILE_IN, CONFIG);
+    FILEHANDLE file = oapiOpenFile("MFD\\T.cfg", FILE_IN_ZEROONFAIL, CONFIG);
     ASSERT_NE(file, nullptr);
-    oapiWriteItem_string(file, "K", "v");
+    oapiWriteItem_string(file, HostText("K"), HostText("v"));
     EXPECT_TRUE(host.Failed());
     host.ClearFailed();
     oapiCloseFile(file, FILE_OUT);  // closed with another mode than opened
     EXPECT_TRUE(host.Failed());
     host.ClearFailed();
-    oapiCloseFile(file, FILE_IN);  // twice
+    oapiCloseFile(file, FILE_IN_ZEROONFAIL);  // twice
     EXPECT_TRUE(host.Failed());
     EXPECT_NE(output.str().find("error: oapiCloseFile of file1, already closed"), std::string::npos) << output.str();
 }

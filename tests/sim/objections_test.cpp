@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Objection{"a released font selected",
                   [] {
-                      oapi::Font* font = oapiCreateFont(10, true, "Arial", 0);
+                      oapi::Font* font = oapiCreateFont(10, true, HostText("Arial"), FONT_NORMAL);
                       oapiReleaseFont(font);
                       sim::TraceSurface surface(16);
                       surface.SetFont(font);
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         Objection{"a scenario write outside a save",
                   [] {
                       int not_a_scenario = 0;
-                      oapiWriteScenario_string(&not_a_scenario, "LONLAT", "1 2");
+                      oapiWriteScenario_string(&not_a_scenario, HostText("LONLAT"), HostText("1 2"));
                   },
                   "oapiWriteScenario_string outside a scenario save"},
         Objection{"a scenario read outside a load",
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "oapiReadScenario_nextline outside a scenario load"},
         Objection{"an input box with no display",
-                  [] { oapiOpenInputBox("Title", nullptr, nullptr, 10, nullptr); },
+                  [] { oapiOpenInputBox(HostText("Title"), nullptr, nullptr, 10, nullptr); },
                   "an input box opened with no display"},
         Objection{"a redraw asked by an instance on no display",
                   [] {
@@ -136,23 +136,23 @@ INSTANTIATE_TEST_SUITE_P(
                       FILEHANDLE file = oapiOpenFile("MFD\\T.cfg", FILE_OUT, CONFIG);
                       oapiCloseFile(file, FILE_OUT);
                       char value[256];
-                      oapiReadItem_string(file, "KEY", value);
+                      oapiReadItem_string(file, HostText("KEY"), value);
                   },
                   "an item read from file1 after its close"},
         Objection{"an item read without a key",
                   [] {
                       FILEHANDLE file = oapiOpenFile("MFD\\T.cfg", FILE_OUT, CONFIG);
                       oapiCloseFile(file, FILE_OUT);
-                      file = oapiOpenFile("MFD\\T.cfg", FILE_IN, CONFIG);
+                      file = oapiOpenFile("MFD\\T.cfg", FILE_IN_ZEROONFAIL, CONFIG);
                       char value[256];
                       oapiReadItem_string(file, nullptr, value);
-                      oapiCloseFile(file, FILE_IN);
+                      oapiCloseFile(file, FILE_IN_ZEROONFAIL);
                   },
                   "an item read from file2 without a key"},
         Objection{"an item written without a value",
                   [] {
                       FILEHANDLE file = oapiOpenFile("MFD\\T.cfg", FILE_OUT, CONFIG);
-                      oapiWriteItem_string(file, "MEM1", nullptr);
+                      oapiWriteItem_string(file, HostText("MEM1"), nullptr);
                       oapiCloseFile(file, FILE_OUT);
                   },
                   "oapiWriteItem_string of \"MEM1\" without a value"},

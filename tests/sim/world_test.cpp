@@ -41,7 +41,7 @@ TEST_F(World, AVesselAnswersInRadiansMetresAndTheHorizonFrame)
 
     double lon = 0, lat = 0, radius = 0;
     OBJHANDLE body = vessel->GetEquPos(lon, lat, radius);
-    EXPECT_EQ(body, oapiGetObjectByName("Moon"));
+    EXPECT_EQ(body, oapiGetObjectByName(HostText("Moon")));
     EXPECT_DOUBLE_EQ(lon, -M_PI / 2);
     EXPECT_DOUBLE_EQ(lat, M_PI / 4);
     EXPECT_EQ(vessel->GetSurfaceRef(), body);
@@ -75,13 +75,13 @@ TEST_F(World, AVesselWithoutABodyHasNoPositionAndTheSunCanBeRemoved)
     EXPECT_EQ(lon, 7);
     EXPECT_EQ(drifting->GetSurfaceRef(), nullptr);
 
-    EXPECT_NE(oapiGetObjectByName("Sun"), nullptr);
+    EXPECT_NE(oapiGetObjectByName(HostText("Sun")), nullptr);
     host.SetSun(false);
-    EXPECT_EQ(oapiGetObjectByName("Sun"), nullptr);
+    EXPECT_EQ(oapiGetObjectByName(HostText("Sun")), nullptr);
     state.body = "Sun";
     EXPECT_EQ(Make("S", state)->object->GetSurfaceRef(), nullptr);
     host.SetSun(true);
-    EXPECT_EQ(Make("S", state)->object->GetSurfaceRef(), oapiGetObjectByName("Sun"));
+    EXPECT_EQ(Make("S", state)->object->GetSurfaceRef(), oapiGetObjectByName(HostText("Sun")));
 }
 
 TEST_F(World, ADeletedVesselKeepsItsObjectButIsNoLongerAVessel)
@@ -92,7 +92,7 @@ TEST_F(World, ADeletedVesselKeepsItsObjectButIsNoLongerAVessel)
     EXPECT_TRUE(oapiIsVessel(handle));
     ASSERT_TRUE(host.DeleteVessel("A"));
     EXPECT_FALSE(oapiIsVessel(handle));
-    EXPECT_EQ(oapiGetObjectByName("A"), nullptr);
+    EXPECT_EQ(oapiGetObjectByName(HostText("A")), nullptr);
     // The object the module kept still answers.
     EXPECT_EQ(object->GetHandle(), handle);
     EXPECT_EQ(object->GetCOG_elev(), 0);
@@ -135,11 +135,11 @@ TEST_F(World, AFallingVesselStopsOnTheGroundAndThrustAgainstGravityHovers)
 
 TEST_F(World, Date2IntGivesYearMonthDayAsSixDigits)
 {
-    EXPECT_EQ(Date2Int("Aug 28 2016"), 160828);
-    EXPECT_EQ(Date2Int("Dec  4 2020"), 201204);
-    EXPECT_EQ(Date2Int("Jan 1 2001"), 10101);
-    EXPECT_EQ(Date2Int("Foo 28 2016"), 0);
-    EXPECT_EQ(Date2Int("Aug 28"), 0);
+    EXPECT_EQ(Date2Int(HostText("Aug 28 2016")), 160828);
+    EXPECT_EQ(Date2Int(HostText("Dec  4 2020")), 201204);
+    EXPECT_EQ(Date2Int(HostText("Jan 1 2001")), 10101);
+    EXPECT_EQ(Date2Int(HostText("Foo 28 2016")), 0);
+    EXPECT_EQ(Date2Int(HostText("Aug 28")), 0);
     EXPECT_EQ(Date2Int(nullptr), 0);
 }
 

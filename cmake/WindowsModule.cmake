@@ -1,0 +1,87 @@
+# The plug-in as the host loads it: TarvikMFD.dll for 32-bit Windows, built
+# for the host's own binary interface (the Microsoft C++ ABI) with clang,
+# lld-link, llvm-dlltool and llvm-rc. It links no C or C++ runtime: the host's
+# interface comes from an import library of orbiter.exe made from the host's
+# list of names, the C functions from msvcrt.dll, and the lookup of its own
+# exports from kernel32.dll. This build's own compilers (mingw) make the
+# stand-in host; the DLL's commands are spelled out here.
+find_program(TARVIK_CLANGXX NAMES clang++ clang++-14 REQUIRED)
+find_program(TARVIK_LLD_LINK NAMES lld-link lld-link-14 REQUIRED)
+find_program(TARVIK_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14 REQUIRED)
+find_program(TARVIK_LLVM_RC NAMES llvm-rc llvm-rc-14 REQUIRED)
+
+file(GLOB TARVIK_DLL_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/module/*.cpp
+  ${CMAKE_SOURCE_DIR}/storage/*.cpp
+  ${CMAKE_SOURCE_DIR}/text/*.cpp
+  ${CMAKE_SOURCE_DIR}/geometry/*.cpp
+  ${CMAKE_SOURCE_DIR}/display/*.cpp)
+
+# tarvik_windows_dll(TARGET triple MACHINE x86 DLLTOOL_MACHINE i386
+#                    HOST_NAMES file.def OUTPUT path)
+function(tarvik_windows_dll name)
+  cmake_parse_arguments(DLL "" "TARGET;MACHINE;DLLTOOL_MACHINE;HOST_NAMES;OUTPUT" "" ${ARGN})
+  set(_work ${CMAKE_BINARY_DIR}/${name})
+  file(MAKE_DIRECTORY ${_work})
+  set(_flags
+    --target=${DLL_TARGET} -std=c++17 -O2 -Wall -Wextra -Werror=global-constructors -Werror=exit-time-destructors
+    # No exceptions; run-time type information stays: the host casts each
+    # instance to MFD2 and draws nothing when the cast fails.
+    -fno-exceptions -frtti
+    # Statics that need no lock: the host calls on one thread only, and the
+    # lock would need the C runtime.
+    -fno-threadsafe-statics
+    # Doubles rounded at every step, in SSE registers, as on every other build.
+    -msse2
+    -ffunction-sections -fdata-sections
+    -nostdlibinc -isystem ${CMAKE_SOURCE_DIR}/windows/crt -I${CMAKE_SOURCE_DIR}
+    -DTARVIK_BUILD_YEAR=${TARVIK_BUILD_YEAR} -DTARVIK_BUILD_MONTH=${TARVIK_BUILD_MONTH}
+    -DTARVIK_BUILD_DAY=${TARVIK_BUILD_DAY} "-DTARVIK_MODULE_DATE=\"${TARVIK_MODULE_DATE}\"")
+
+  set(_objects "")
+  foreach(_source ${TARVIK_DLL_SOURCES})
+    file(RELATIVE_PATH _relative ${CMAKE_SOURCE_DIR} ${_source})
+    string(REPLACE "/" "_" _stem "${_relative}")
+    set(_object ${_work}/${_stem}.obj)
+    add_custom_command(OUTPUT ${_object}
+      COMMAND ${TARVIK_CLANGXX} ${_flags} -MD -MF ${_object}.d -c ${_source} -o ${_object}
+      DEPENDS ${_source} DEPFILE ${_object}.d
+      COMMENT "Compiling ${_relative} for ${DLL_TARGET}" VERBATIM)
+    list(APPEND _objects ${_object})
+  endforeach()
+
+  set(_orbiter_lib ${_work}/orbiter.lib)
+  set(_msvcrt_lib ${_work}/msvcrt.lib)
+  set(_kernel32_lib ${_work}/kernel32.lib)
+  add_custom_command(OUTPUT ${_orbiter_lib}
+    COMMAND ${TARVIK_DLLTOOL} -m ${DLL_DLLTOOL_MACHINE} -d ${DLL_HOST_NAMES} -l ${_orbiter_lib}
+    DEPENDS ${DLL_HOST_NAMES} VERBATIM)
+  add_custom_command(OUTPUT ${_msvcrt_lib}
+    COMMAND ${TARVIK_DLLTOOL} -m ${DLL_DLLTOOL_MACHINE} -d ${CMAKE_SOURCE_DIR}/windows/msvcrt.def -l ${_msvcrt_lib}
+    DEPENDS ${CMAKE_SOURCE_DIR}/windows/msvcrt.def VERBATIM)
+  # -k: the import names are the plain ones, without the stdcall @N.
+  add_custom_command(OUTPUT ${_kernel32_lib}
+    COMMAND ${TARVIK_DLLTOOL} -m ${DLL_DLLTOOL_MACHINE} -k -d ${CMAKE_SOURCE_DIR}/windows/kernel32.def
+            -l ${_kernel32_lib}
+    DEPENDS ${CMAKE_SOURCE_DIR}/windows/kernel32.def VERBATIM)
+
+  set(_resources ${_work}/TarvikMFD.res)
+  add_custom_command(OUTPUT ${_resources}
+    COMMAND ${TARVIK_LLVM_RC} /FO ${_resources} ${CMAKE_SOURCE_DIR}/windows/TarvikMFD.rc
+    DEPENDS ${CMAKE_SOURCE_DIR}/windows/TarvikMFD.rc VERBATIM)
+
+  get_filename_component(_output_dir ${DLL_OUTPUT} DIRECTORY)
+  # The entry point is DllMain itself; /Brepro gives the same bytes for the
+  # same sources.
+  add_custom_command(OUTPUT ${DLL_OUTPUT}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${_output_dir}
+    COMMAND ${TARVIK_LLD_LINK} /nologo /dll /nodefaultlib /entry:DllMain /machine:${DLL_MACHINE}
+            /subsystem:windows /opt:ref /opt:icf /Brepro /out:${DLL_OUTPUT}
+            ${_objects} ${_resources} ${_orbiter_lib} ${_msvcrt_lib} ${_kernel32_lib}
+    DEPENDS ${_objects} ${_resources} ${_orbiter_lib} ${_msvcrt_lib} ${_kernel32_lib}
+    COMMENT "Linking ${DLL_OUTPUT}" VERBATIM)
+  add_custom_target(${name} ALL DEPENDS ${DLL_OUTPUT})
+endfunction()
+
+tarvik_windows_dll(TarvikMFD TARGET i686-pc-windows-msvc MACHINE x86 DLLTOOL_MACHINE i386
+  HOST_NAMES ${CMAKE_SOURCE_DIR}/windows/orbiter-x86.def OUTPUT ${CMAKE_BINARY_DIR}/plugin/TarvikMFD.dll)

@@ -1,0 +1,126 @@
+// The stand-in host's seam to a plug-in built for the host's real binary
+// interface, the Microsoft C++ ABI on 32-bit Windows. The simulator itself is
+// built with mingw's GCC, whose classes have another vtable layout (two
+// destructor slots, other type information), so nothing of the plug-in's
+// objects is touched through a C++ class of this build:
+//
+// - the host's calls into an instance (sim::slot) read the function from the
+//   instance's vtable by slot number and call it with thiscall;
+// - the drawing surface handed to the plug-in is an object of this room with
+//   a vtable in the host's slot order, each slot forwarding to a surface of
+//   the simulator;
+// - MFD's and MFD2's constructors, destructor and inherited virtual functions,
+//   which the plug-in imports, are thiscall functions of this room that
+//   read and write the instance at the ABI's offsets;
+// - the host's dynamic_cast<MFD2*> reads the instance's Microsoft run-time
+//   type information (the complete object locator before the vtable, its
+//   class hierarchy and the type names in it), with every pointer checked to
+//   lie in the plug-in's image first, so that a plug-in without it draws
+//   nothing instead of crashing the host.
+//
+// orbiter-x86.def binds every decorated name of the host's interface to the
+// function of this build that serves it: free functions and VESSEL's members
+// to the simulator's own (GCC's i686 member functions are thiscall), MFD's
+// and MFD2's to the functions here.
+#ifndef TARVIK_SIM_MSABI_MSABI_H
+#define TARVIK_SIM_MSABI_MSABI_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "host/host_api.h"
+
+#define MSABI_THISCALL __attribute__((thiscall))
+
+namespace sim {
+namespace msabi {
+
+// The vtable slots of MFD and MFD2 (both releases).
+enum MfdSlot {
+    SlotDestructor = 0,  // scalar deleting destructor: (this, flags), bit 0 frees
+    SlotUpdateDc = 1,
+    SlotConsumeKeyBuffered = 2,
+    SlotConsumeKeyImmediate = 3,
+    SlotConsumeButton = 4,
+    SlotButtonLabel = 5,
+    SlotButtonMenu = 6,
+    SlotWriteStatus = 7,
+    SlotReadStatus = 8,
+    SlotStoreStatus = 9,
+    SlotRecallStatus = 10,
+    SlotUpdateSurface = 11,
+    MfdSlotCount = 12,
+};
+
+// The drawing surface's slots in the host's 2016 release.
+enum SurfaceSlot {
+    SurfaceDestructor = 0,
+    SurfaceSetFont = 1,
+    SurfaceSetPen = 2,
+    SurfaceSetBrush = 3,
+    SurfaceSetTextAlign = 4,
+    SurfaceSetTextColor = 5,
+    SurfaceSetBackgroundColor = 6,
+    SurfaceSetBackgroundMode = 7,
+    SurfaceGetCharSize = 8,
+    SurfaceGetTextWidth = 9,
+    SurfaceSetOrigin = 10,
+    SurfaceGetOrigin = 11,
+    SurfaceText = 12,
+    SurfaceTextW = 13,
+    SurfaceTextBox = 14,
+    SurfacePixel = 15,
+    SurfaceMoveTo = 16,
+    SurfaceLineTo = 17,
+    SurfaceLine = 18,
+    SurfaceRectangle = 19,
+    SurfaceEllipse = 20,
+    SurfacePolygon = 21,
+    SurfacePolyline = 22,
+    SurfacePolyPolygon = 23,
+    SurfacePolyPolyline = 24,
+    SurfaceGetDC = 25,
+    SurfaceSlotCount = 26,
+};
+
+// An MFD as the plug-in lays it out: the vtable pointer, then the fields.
+struct Instance {
+    void* const* vtable;
+    DWORD width;
+    DWORD height;
+    DWORD char_width;
+    DWORD char_height;
+    VESSEL* vessel;
+    void* host_record;
+};
+static_assert(sizeof(Instance) == 28 && offsetof(Instance, width) == 4 && offsetof(Instance, height) == 8 &&
+                  offsetof(Instance, char_width) == 12 && offsetof(Instance, char_height) == 16 &&
+                  offsetof(Instance, vessel) == 20 && offsetof(Instance, host_record) == 24,
+              "MFD's 32-bit layout");
+
+// The surface handed to the plug-in's Update(Sketchpad*): the host's slots,
+// each calling the same operation of target.
+struct Surface {
+    void* const* vtable;
+    DrawSurface* target;
+};
+// A surface object for one draw on target.
+Surface SurfaceFor(DrawSurface& target);
+
+// Calls slot `slot` of the instance's vtable with thiscall.
+template <typename Result, typename... Args>
+Result CallSlot(const void* instance, int slot, Args... args)
+{
+    typedef Result(MSABI_THISCALL * Function)(const void*, Args...);
+    void* const* vtable = static_cast<const Instance*>(instance)->vtable;
+    return reinterpret_cast<Function>(vtable[slot])(instance, args...);
+}
+
+// The host's dynamic_cast<MFD2*>: true when the instance's run-time type
+// information names MFD2 (".?AVMFD2@@") among its classes.
+bool HasMfd2TypeInformation(const void* instance);
+
+}  // namespace msabi
+}  // namespace sim
+
+#endif

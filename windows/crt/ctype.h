@@ -1,0 +1,18 @@
+/* The character functions the module imports from msvcrt.dll. */
+#ifndef TARVIK_CRT_CTYPE_H
+#define TARVIK_CRT_CTYPE_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+int tolower(int character);
+int toupper(int character);
+int isspace(int character);
+int isdigit(int character);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
