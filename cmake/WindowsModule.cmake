@@ -17,10 +17,10 @@ file(GLOB TARVIK_DLL_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/geometry/*.cpp
   ${CMAKE_SOURCE_DIR}/display/*.cpp)
 
-# tarvik_windows_dll(TARGET triple MACHINE x86 DLLTOOL_MACHINE i386
-#                    HOST_NAMES file.def OUTPUT path)
+# tarvik_windows_dll(name TARGET triple MACHINE x86 DLLTOOL_MACHINE i386
+#                    HOST_NAMES file.def OUTPUT path [FLAGS extra compiler flags])
 function(tarvik_windows_dll name)
-  cmake_parse_arguments(DLL "" "TARGET;MACHINE;DLLTOOL_MACHINE;HOST_NAMES;OUTPUT" "" ${ARGN})
+  cmake_parse_arguments(DLL "" "TARGET;MACHINE;DLLTOOL_MACHINE;HOST_NAMES;OUTPUT" "FLAGS" ${ARGN})
   set(_work ${CMAKE_BINARY_DIR}/${name})
   file(MAKE_DIRECTORY ${_work})
   set(_flags
@@ -36,7 +36,8 @@ function(tarvik_windows_dll name)
     -ffunction-sections -fdata-sections
     -nostdlibinc -isystem ${CMAKE_SOURCE_DIR}/windows/crt -I${CMAKE_SOURCE_DIR}
     -DTARVIK_BUILD_YEAR=${TARVIK_BUILD_YEAR} -DTARVIK_BUILD_MONTH=${TARVIK_BUILD_MONTH}
-    -DTARVIK_BUILD_DAY=${TARVIK_BUILD_DAY} "-DTARVIK_MODULE_DATE=\"${TARVIK_MODULE_DATE}\"")
+    -DTARVIK_BUILD_DAY=${TARVIK_BUILD_DAY} "-DTARVIK_MODULE_DATE=\"${TARVIK_MODULE_DATE}\""
+    ${DLL_FLAGS})
 
   set(_objects "")
   foreach(_source ${TARVIK_DLL_SOURCES})
@@ -85,3 +86,9 @@ endfunction()
 
 tarvik_windows_dll(TarvikMFD TARGET i686-pc-windows-msvc MACHINE x86 DLLTOOL_MACHINE i386
   HOST_NAMES ${CMAKE_SOURCE_DIR}/windows/orbiter-x86.def OUTPUT ${CMAKE_BINARY_DIR}/plugin/TarvikMFD.dll)
+
+# The same DLL without run-time type information: the checks must refuse it,
+# and the stand-in host must draw nothing with it, as the host would.
+tarvik_windows_dll(TarvikMFD-no-rtti TARGET i686-pc-windows-msvc MACHINE x86 DLLTOOL_MACHINE i386
+  HOST_NAMES ${CMAKE_SOURCE_DIR}/windows/orbiter-x86.def OUTPUT ${CMAKE_BINARY_DIR}/no-rtti/TarvikMFD.dll
+  FLAGS -fno-rtti)

@@ -3,7 +3,7 @@
 # and the images must be what a Windows loader expects. Only when
 # TARVIK_WINDOWS_BUILD_DIR holds a built program and Wine is installed.
 set(_win_dir "${TARVIK_WINDOWS_BUILD_DIR}")
-set(_win_sim "${_win_dir}/bin/tarvik-sim.exe")
+set(_win_sim "${_win_dir}/bin/orbiter.exe")
 set(_win_dll "${_win_dir}/plugin/TarvikMFD.dll")
 if(_win_dir STREQUAL "" OR NOT EXISTS "${_win_sim}")
   message(STATUS "Wine tests: no Windows build in '${_win_dir}'")
@@ -15,7 +15,7 @@ find_program(TARVIK_WINEBOOT NAMES wineboot)
 find_program(TARVIK_WINESERVER NAMES wineserver)
 find_program(TARVIK_WINEPATH NAMES winepath)
 find_program(TARVIK_FILE_TOOL NAMES file)
-find_program(TARVIK_PE_OBJDUMP NAMES i686-w64-mingw32-objdump objdump)
+find_program(TARVIK_READOBJ NAMES llvm-readobj llvm-readobj-14)
 
 # The Windows images must be built from the same sources as this build's;
 # bringing them up to date first keeps a stale DLL from being compared.
@@ -24,11 +24,16 @@ add_test(NAME windows.build
           -P ${CMAKE_SOURCE_DIR}/windows/windows_build.cmake)
 set_tests_properties(windows.build PROPERTIES FIXTURES_SETUP windows_build TIMEOUT 900 RUN_SERIAL TRUE)
 
-if(TARVIK_FILE_TOOL AND TARVIK_PE_OBJDUMP)
+if(TARVIK_FILE_TOOL AND TARVIK_READOBJ)
+  set(_image_check ${CMAKE_COMMAND} -DFILE_TOOL=${TARVIK_FILE_TOOL} -DREADOBJ=${TARVIK_READOBJ}
+      -DHOST_NAMES=${CMAKE_SOURCE_DIR}/windows/orbiter-x86.def)
   add_test(NAME windows.images
-    COMMAND ${CMAKE_COMMAND} -DFILE_TOOL=${TARVIK_FILE_TOOL} -DOBJDUMP=${TARVIK_PE_OBJDUMP}
-            -DDLL=${_win_dll} -DEXE=${_win_sim} -P ${CMAKE_SOURCE_DIR}/windows/pe_check.cmake)
-  set_tests_properties(windows.images PROPERTIES FIXTURES_REQUIRED windows_build)
+    COMMAND ${_image_check} -DDLL=${_win_dll} -DEXE=${_win_sim} -P ${CMAKE_SOURCE_DIR}/windows/pe_check.cmake)
+  # The same checks refuse the DLL built without type information.
+  add_test(NAME windows.images-no-rtti
+    COMMAND ${_image_check} -DDLL=${_win_dir}/no-rtti/TarvikMFD.dll -DEXPECT=no-rtti
+            -P ${CMAKE_SOURCE_DIR}/windows/pe_check.cmake)
+  set_tests_properties(windows.images windows.images-no-rtti PROPERTIES FIXTURES_REQUIRED windows_build)
 endif()
 
 if(NOT TARVIK_WINE OR NOT TARVIK_WINEBOOT OR NOT TARVIK_WINESERVER OR NOT TARVIK_WINEPATH)
@@ -59,6 +64,16 @@ add_test(NAME wine.strings
           -DACTUAL=${CMAKE_BINARY_DIR}/wine/read_strings.out
           -P ${CMAKE_SOURCE_DIR}/windows/wine_output.cmake)
 list(APPEND _wine_tests wine.strings)
+
+# A DLL without type information loads and runs, but the host's cast to MFD2
+# fails: its draws go to Update(HDC) and show nothing.
+add_test(NAME wine.no-rtti
+  COMMAND ${CMAKE_COMMAND} -DWINE=${TARVIK_WINE} -DPROGRAM=${_win_sim}
+          "-DARGS=run;--module;Z:${_win_dir}/no-rtti/TarvikMFD.dll;Z:${CMAKE_SOURCE_DIR}/tests/windows/no-rtti.tsim"
+          -DEXPECTED=${CMAKE_SOURCE_DIR}/tests/windows/no-rtti.out
+          -DACTUAL=${CMAKE_BINARY_DIR}/wine/no-rtti.out
+          -P ${CMAKE_SOURCE_DIR}/windows/wine_output.cmake)
+list(APPEND _wine_tests wine.no-rtti)
 
 file(GLOB _scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scripts/*.tsim)
 foreach(_script ${_scripts})

@@ -90,6 +90,7 @@ private:
     bool Input();
     bool Labels();
     bool Draw();
+    bool Slots();
     bool Png();
     bool Access();
     bool Step();
@@ -155,6 +156,7 @@ bool Command::Run()
     }
     if (name == "labels") return args == 0 ? Labels() : Usage("labels");
     if (name == "draw") return args == 0 ? Draw() : Usage("draw");
+    if (name == "slots") return args == 0 ? Slots() : Usage("slots");
     if (name == "png") return Png();
     if (name == "access") return Access();
     if (name == "save" || name == "load") {
@@ -326,6 +328,38 @@ bool Command::Draw()
     TraceSurface surface(host.char_size);
     const bool result = host.Draw(*display, surface);
     host.Print(std::string("end ") + (result ? "1" : "0"));
+    return true;
+}
+
+// Calls the current display's instance through each vtable slot in turn,
+// with arguments whose answers tell the operations apart.
+bool Command::Slots()
+{
+    Display* display = nullptr;
+    if (!Current(display)) return false;
+    MFD* instance = display->instance;
+    auto flag = [](bool value) { return std::string(value ? "1" : "0"); };
+    host.served.push_back(display->number);
+    slot::UpdateDc(instance, nullptr);
+    host.Print("slot 1 Update(HDC) -> void");
+    host.Print("slot 2 ConsumeKeyBuffered M -> " + flag(slot::ConsumeKeyBuffered(instance, OAPI_KEY_M)));
+    char keystate[256] = {};
+    host.Print("slot 3 ConsumeKeyImmediate -> " + flag(slot::ConsumeKeyImmediate(instance, keystate)));
+    host.Print("slot 5 ButtonLabel 1 -> " + Quote(slot::ButtonLabel(instance, 1)));
+    const ButtonMenuEntry* menu = nullptr;
+    const int count = slot::ButtonMenu(instance, &menu);
+    host.Print("slot 6 ButtonMenu -> " + std::to_string(count) + " " +
+               (count > 1 && menu != nullptr ? Quote(menu[1].line1) : std::string("null")));
+    host.Print("slot 4 ConsumeButton 1 1 -> " + flag(slot::ConsumeButton(instance, 1, PANEL_MOUSE_LBDOWN)));
+    host.Print("slot 5 ButtonLabel 1 -> " + Quote(slot::ButtonLabel(instance, 1)));
+    slot::StoreStatus(instance);
+    host.Print("slot 9 StoreStatus -> void");
+    slot::RecallStatus(instance);
+    host.Print("slot 10 RecallStatus -> void");
+    host.served.pop_back();
+    host.Print("slot 11 Update(Sketchpad)");
+    TraceSurface surface(host.char_size);
+    host.Print(std::string("end ") + (host.Draw(*display, surface) ? "1" : "0"));
     return true;
 }
 

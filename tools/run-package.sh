@@ -1,6 +1,6 @@
 # ./run package: the add-on zip for users, build/package/TarvikMFD.zip, laid
 # out as the simulator's folder expects it:
-#   Modules/Plugin/TarvikMFD.dll   the plug-in (Windows build, symbols stripped)
+#   Modules/Plugin/TarvikMFD.dll   the plug-in for the host's 2016 release, 32-bit
 #   Config/MFD/TarvikMFD.cfg       the settings file the module writes on its first start
 #   Doc/TarvikMFD.md               the manual, when there is one
 #   Doc/images/                    the manual's pictures
@@ -16,10 +16,9 @@ dll="$windows_dir/plugin/TarvikMFD.dll"
 
 rm -rf "$stage"
 mkdir -p "$stage/Modules/Plugin" "$stage/Config" "$stage/Doc"
-# The strip writes a fresh image time stamp; the last commit's time keeps the
-# zip the same for the same revision.
+# The DLL carries no symbols and a reproducible time stamp as linked.
 epoch=$(git log -1 --format=%ct 2>/dev/null || date -u +%s)
-SOURCE_DATE_EPOCH=$epoch i686-w64-mingw32-strip -o "$stage/Modules/Plugin/TarvikMFD.dll" "$dll"
+cp "$dll" "$stage/Modules/Plugin/TarvikMFD.dll"
 
 # The default settings file: what the shipped DLL itself writes when it
 # starts with an empty configuration folder (under Wine when it is there,
@@ -33,7 +32,7 @@ if command -v wine >/dev/null 2>&1; then
     unset DISPLAY WAYLAND_DISPLAY
     [ -f "$WINEPREFIX/system.reg" ] || { wineboot -i </dev/null >/dev/null 2>&1; wineserver -w; }
     cd "$package_dir"
-    printf 'config first-start\nstart\nstop\n' | wine "$windows_dir/bin/tarvik-sim.exe" run - >/dev/null
+    printf 'config first-start\nstart\nstop\n' | wine "$windows_dir/bin/orbiter.exe" run - >/dev/null
   )
 else
   build_linux
