@@ -15,7 +15,9 @@ foreach(_dir ${_test_dirs})
                             GTest::gtest_main GTest::gmock)
       target_compile_definitions(test-${_name} PRIVATE
         "TARVIK_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\"" "TARVIK_BINARY_DIR=\"${CMAKE_BINARY_DIR}\"")
-      gtest_discover_tests(test-${_name} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120)
+      # Cases are named by their index or label, never by their whole value:
+      # the value goes into the failure message.
+      gtest_discover_tests(test-${_name} DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES PROPERTIES TIMEOUT 120)
     endif()
   endif()
 endforeach()
