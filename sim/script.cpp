@@ -116,12 +116,15 @@ bool Command::Run()
     }
     if (name == "cockpit" || name == "charsize") {
         long long value = 0;
-        if (args != 1) return Usage(name == "cockpit" ? "cockpit N" : "charsize N");
+        if (args != 1) return Usage(name == "cockpit" ? "cockpit N" : "charsize N|font");
         if (name == "cockpit") {
             if (!Integer(words[1], -2147483647LL - 1, 2147483647LL, value)) return false;
             host.cockpit_mode = static_cast<int>(value);
+        } else if (words[1] == "font") {
+            host.char_size_set = false;  // the selected font's size again
         } else {
             if (!Integer(words[1], 0, 0xFFFFFFFFLL, value)) return false;
+            host.char_size_set = true;
             host.char_size = static_cast<DWORD>(value);
         }
         return true;
@@ -146,11 +149,9 @@ bool Command::Run()
     if (name == "button") return Button();
     if (name == "input") return Input();
     if (name == "cancel") {
-        Display* display = nullptr;
         if (args != 0) return Usage("cancel");
-        if (!Current(display)) return false;
-        if (!display->box.open) return Fail("no input box is open");
-        host.CancelInput(*display);
+        if (!host.box.open) return Fail("no input box is open");
+        host.CancelInput();
         return true;
     }
     if (name == "labels") return args == 0 ? Labels() : Usage("labels");
@@ -286,13 +287,11 @@ bool Command::Button()
 
 bool Command::Input()
 {
-    Display* display = nullptr;
     if (words.size() != 2) return Usage("input \"TEXT\"");
-    if (!Current(display)) return false;
-    if (!display->box.open) return Fail("no input box is open");
-    const std::string title = display->box.title;
+    if (!host.box.open) return Fail("no input box is open");
+    const std::string title = host.box.title;
     bool accepted = false;
-    host.ConfirmInput(*display, words[1], accepted);
+    host.ConfirmInput(words[1], accepted);
     host.Print("input " + Quote(title) + " -> " + (accepted ? "1" : "0"));
     return true;
 }
@@ -326,7 +325,7 @@ bool Command::Draw()
     Display* display = nullptr;
     if (!Current(display)) return false;
     host.Print("draw " + std::to_string(display->number));
-    TraceSurface surface(host.char_size);
+    TraceSurface surface = TraceSurface::ForHost(host);
     const bool result = host.Draw(*display, surface);
     host.Print(std::string("end ") + (result ? "1" : "0"));
     return true;
