@@ -398,7 +398,12 @@ bool Command::Cat()
     host.Print("file " + words[1]);
     std::istringstream lines(content);
     std::string line;
-    while (std::getline(lines, line)) host.Print(line);
+    // Without their line ends, LF or CR LF: the Windows build's items end
+    // in CR LF, and the output is the same on every platform.
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        host.Print(line);
+    }
     return true;
 }
 
