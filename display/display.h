@@ -102,6 +102,17 @@ void PutText(int x, int y, const char* text);
 // that no host value reaches an undefined conversion.
 int ToPixel(double value);
 
+// ---- Live instances --------------------------------------------------------
+
+// Every instance that exists now, kept by the constructor and destructor:
+// the host's input box outlives the instance that opened it, so a handler
+// must learn from its user data whether that instance is still there. Null
+// marks a free place. More displays than this at once are not expected; an
+// instance without a place takes no typed entry.
+enum { LiveInstanceCount = 64 };
+extern MFDTarvik* LiveInstances[LiveInstanceCount];
+bool IsLiveInstance(const void* instance);
+
 // ---- Buttons, menus and keys ----------------------------------------------
 
 // Key code (2 to 5) of the memory slot the open memory box will fill.

@@ -5,6 +5,17 @@
 #include "display/display.h"
 #include "module/module.h"
 
+MFDTarvik* LiveInstances[LiveInstanceCount] = {};
+
+bool IsLiveInstance(const void* instance)
+{
+    if (instance == nullptr) return false;
+    for (MFDTarvik* live : LiveInstances) {
+        if (live == instance) return true;
+    }
+    return false;
+}
+
 int ToPixel(double value)
 {
     // Far beyond any display, yet leaves room for the few pixels that the
@@ -19,6 +30,12 @@ int ToPixel(double value)
 MFDTarvik::MFDTarvik(DWORD width, DWORD height, VESSEL* vessel)
     : MFD2(width, height, vessel)
 {
+    for (MFDTarvik*& place : LiveInstances) {
+        if (place == nullptr) {
+            place = this;
+            break;
+        }
+    }
     // Without a vessel the instance stays inert: it creates nothing, so its
     // destructor releases nothing and its operations leave everything alone.
     if (vessel == nullptr) return;
@@ -48,6 +65,9 @@ MFDTarvik::MFDTarvik(DWORD width, DWORD height, VESSEL* vessel)
 
 MFDTarvik::~MFDTarvik()
 {
+    for (MFDTarvik*& place : LiveInstances) {
+        if (place == this) place = nullptr;
+    }
     if (Vessel == nullptr) return;
     oapiReleaseFont(LabelFont);
     oapiReleasePen(VectorPen);

@@ -26,14 +26,16 @@ public:
         FUZZ_CHECK(static_cast<size_t>(length) == strlen(text));
         return TraceSurface::Text(x, y, text, length);
     }
+    // The instance's own resources, or the host's (number 0), which the host
+    // selects before every draw.
     oapi::Font* SetFont(oapi::Font* font) override
     {
-        FUZZ_CHECK(font == nullptr || font == instance_->LabelFont);
+        FUZZ_CHECK(font == nullptr || font->id == 0 || font == instance_->LabelFont);
         return TraceSurface::SetFont(font);
     }
     oapi::Pen* SetPen(oapi::Pen* pen) override
     {
-        FUZZ_CHECK(pen == nullptr || pen == instance_->VectorPen || pen == instance_->GridPen ||
+        FUZZ_CHECK(pen == nullptr || pen->id == 0 || pen == instance_->VectorPen || pen == instance_->GridPen ||
                    pen == instance_->TargetPen);
         return TraceSurface::SetPen(pen);
     }

@@ -1,6 +1,7 @@
-// The settings file, any bytes: LoadSettings takes what it finds (values cut
-// to 255 bytes by the host), keeps every name field sound, and what it loaded
-// survives a save and a load again.
+// The settings file, any bytes: LoadSettings takes what it finds (values of
+// up to 509 bytes, copied whole by the host into the module's buffers),
+// keeps every name field sound, and what it loaded survives a save and a
+// load again.
 #include <math.h>
 
 #include "fuzz/fuzz_world.h"

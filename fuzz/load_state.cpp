@@ -1,7 +1,10 @@
-// A display's saved lines, any bytes: LoadState reads only what the host
-// hands it (lines of at most 255 bytes), takes a LONLAT line's target into
-// the instance and the vessel's table entry, and leaves all else alone.
+// A display's scenario stream, any bytes: LoadState reads only the lines of
+// its own block as the host hands them (a `;` comment and outer blanks
+// dropped; the stream ends at END), stops at END_MFD, takes a LONLAT line's
+// target into the instance and the vessel's table entry, and leaves all else
+// alone.
 #include <ctype.h>
+#include <string.h>
 
 #include <vector>
 
@@ -9,16 +12,36 @@
 
 namespace {
 
-// What the host hands over as a line: up to its first zero byte, at most
-// 255 bytes. Matches when it begins with the key in any case.
-bool TargetLine(const std::string& line)
+bool SameNoCase(const std::string& text, const char* word)
 {
-    const char* key = "lonlat";
-    for (size_t i = 0; i < 6; ++i) {
-        if (i >= line.size() || i >= sim::ItemValueLimit || line[i] == '\0') return false;
-        if (tolower(static_cast<unsigned char>(line[i])) != key[i]) return false;
+    if (text.size() != strlen(word)) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (tolower(static_cast<unsigned char>(text[i])) != tolower(static_cast<unsigned char>(word[i]))) return false;
     }
     return true;
+}
+
+// A line as the host hands it over: up to its first zero byte, without its
+// comment and the blanks and tabs at both ends.
+std::string HandedOver(const std::string& line)
+{
+    std::string text = line.substr(0, line.find('\0'));
+    text = text.substr(0, text.find(';'));
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// Whether the block holds a line that begins with the key in any case: the
+// block ends at END_MFD, the stream at END.
+bool BlockHasTargetLine(const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines) {
+        const std::string text = HandedOver(line);
+        if (SameNoCase(text, "END") || SameNoCase(text, "END_MFD")) return false;
+        if (text.size() >= 6 && SameNoCase(text.substr(0, 6), "lonlat")) return true;
+    }
+    return false;
 }
 
 // Bit for bit, so that a stored NaN compares equal to itself.
@@ -46,11 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     std::vector<std::string> lines;
     std::istringstream rest(input.Rest());
-    bool any_target_line = false;
-    for (std::string line; std::getline(rest, line);) {
-        lines.push_back(line);
-        any_target_line = any_target_line || TargetLine(line);
-    }
+    for (std::string line; std::getline(rest, line);) lines.push_back(line);
+    const bool any_target_line = BlockHasTargetLine(lines);
 
     VesselTarget targets_before[VesselTargetCount];
     memcpy(targets_before, VesselTargets, sizeof targets_before);

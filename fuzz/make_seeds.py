@@ -49,6 +49,9 @@ STATES = [
     ['LONLAT -33.437500 41.118407'], ['lonlat 10 20'], ['LONLAT 10'], ['LONLAT 9999.000000 9999.000000'],
     ['OTHER 1 2'], ['LONLAT 1 2', 'LONLAT 3 4'], ['LONLATX 1 2'], ['LONLA'], ['LonLat 1e308 -1e308'],
     ['LONLAT nan inf'], ['LONLAT ' + '9' * 300],
+    # The stream goes on past the block: the next display's and a vessel's.
+    ['  LONLAT 1 2 ; saved', 'END_MFD', 'BEGIN_MFD 2 256 256 "B"', '  TYPE User', '  MODE Tarvik', '  LONLAT 3 4',
+     'END_MFD', 'BEGIN_SHIPS', 'VESSEL "B"', '  STATE body=Moon', 'END'],
 ]
 for i, lines in enumerate(STATES):
     write('load_state', '%02d' % i, bytes([i % 8]) + '\n'.join(lines).encode())
@@ -65,6 +68,11 @@ SETTINGS = [
     'MEM1 = ' + 'x' * 400 + '\nPOS1 = ' + '1' * 300 + '|2\n',
     'POS3 = nan|inf\nPOS4 = |\n',
     '',
+    # The longest values the host copies (lines of 511 bytes), then a line
+    # of 512 bytes that ends the search.
+    'MEM1=' + 'n' * 506 + '\nPOS1=1|2' + 'x' * 503 + '\nDontWarnLowRes = True\n' + 'X' * 512 + '\nMEM2 = Late\n',
+    # Comments, keys in any case, an empty value, END_PARSE, CR LF.
+    '; comment\r\nmem1 = Base;1\r\nMEM2 =\r\nMEM2 = Second\r\npos1 = 1|2 ; home\r\nEND_PARSE\r\nMEM3 = After\r\n',
 ]
 for i, text in enumerate(SETTINGS):
     write('load_settings', '%02d' % i, text.encode())

@@ -333,20 +333,25 @@ HOSTAPI double oapiGetSize(OBJHANDLE handle);
 HOSTAPI int oapiGetHeading(OBJHANDLE handle, double* heading);
 HOSTAPI int oapiCockpitMode();
 
-// Configuration files: items are KEY = value lines.
+// Configuration files: items are KEY = value lines. A boolean is read by its
+// first letters, true or false in any case.
 HOSTAPI FILEHANDLE oapiOpenFile(const char* name, FileAccessMode mode, PathRoot root = ROOT);
 HOSTAPI void oapiCloseFile(FILEHANDLE file, FileAccessMode mode);
 HOSTAPI bool oapiReadItem_bool(FILEHANDLE file, char* key, bool& value);
-// Copies the whole value, up to 509 bytes and a terminator, with no bound:
-// a caller's buffer must hold 512 bytes.
+// Copies the value whole, with no bound: up to 509 bytes and a terminator,
+// so value must hold 512 bytes. A `;` starts a comment, keys match in any
+// case, and an empty value is not found.
 HOSTAPI bool oapiReadItem_string(FILEHANDLE file, char* key, char* value);
 HOSTAPI void oapiWriteItem_bool(FILEHANDLE file, char* key, bool value);
 HOSTAPI void oapiWriteItem_string(FILEHANDLE file, char* key, char* value);
 
-// Scenario state of a display: lines beginning with their key.
+// Scenario state of a display: lines beginning with their key, written as
+// two blanks, the key, a blank and the value.
 HOSTAPI void oapiWriteScenario_string(FILEHANDLE scenario, char* key, char* value);
-// Sets line to the next line of the scenario (valid until the next call);
-// false at the scenario's END or end of file.
+// Sets line to the scenario stream's next line, of any length, its `;`
+// comment and outer blanks dropped; valid until the next call. False only at
+// a line END or the end of the file: the display's block ends at END_MFD,
+// which the reader itself must look for.
 HOSTAPI bool oapiReadScenario_nextline(FILEHANDLE scenario, char*& line);
 
 // Drawing resources.

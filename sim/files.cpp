@@ -1,5 +1,7 @@
-// Configuration files: items as KEY = value lines, written beside the old
-// file and renamed over it at close, with the faults tests can inject.
+// Configuration files: items as KEY = value lines, read by the host's rules
+// (docs/hosting.md), written beside the old file and renamed over it at
+// close, with the faults tests can inject.
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,25 +14,68 @@ namespace fs = std::filesystem;
 
 namespace sim {
 
-bool ReadItemLine(const std::string& line, std::string& key, std::string& value)
+#ifdef _WIN32
+const char* const ItemLineEnd = "\r\n";
+#else
+const char* const ItemLineEnd = "\n";
+#endif
+
+namespace {
+
+bool IsBlank(char c)
 {
-    const size_t equals = line.find('=');
-    if (equals == std::string::npos) return false;
-    auto trim = [](const std::string& text) {
-        const char* blanks = " \t\r\n";
-        const size_t first = text.find_first_not_of(blanks);
-        if (first == std::string::npos) return std::string();
-        const size_t last = text.find_last_not_of(blanks);
-        return text.substr(first, last - first + 1);
-    };
-    key = trim(line.substr(0, equals));
-    value = trim(line.substr(equals + 1));
-    return !key.empty();
+    return c == ' ' || c == '\t';
 }
 
-std::string BoundItemValue(const std::string& value)
+// Blanks and tabs off both ends; no other byte is trimmed.
+std::string TrimBlanks(const std::string& text)
 {
-    return value.size() > ItemValueLimit ? value.substr(0, ItemValueLimit) : value;
+    size_t first = 0, last = text.size();
+    while (first < last && IsBlank(text[first])) ++first;
+    while (last > first && IsBlank(text[last - 1])) --last;
+    return text.substr(first, last - first);
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool FindItem(const std::string& content, const std::string& key, std::string& value)
+{
+    size_t start = 0;
+    while (start < content.size()) {
+        size_t end = content.find('\n', start);
+        const bool last = end == std::string::npos;
+        if (last) end = content.size();
+        std::string line = content.substr(start, end - start);
+        start = end + 1;
+        // A text-mode stream: the CR of a CR LF goes with the line feed.
+        if (!last && !line.empty() && line.back() == '\r') line.pop_back();
+        // The host reads each line into a buffer of ItemLineSize bytes; a
+        // line that does not fit ends the search.
+        if (line.size() >= ItemLineSize) return false;
+        // From here on the line is a C string.
+        const size_t terminator = line.find('\0');
+        if (terminator != std::string::npos) line.erase(terminator);
+        const size_t comment = line.find(';');
+        if (comment != std::string::npos) line.erase(comment);
+        line = TrimBlanks(line);
+        if (EqualNoCase(line, "END_PARSE")) return false;
+        const size_t equals = line.find('=');
+        if (!EqualNoCase(TrimBlanks(line.substr(0, equals)), key)) continue;
+        // The first line of the key decides; without a value it is not found.
+        if (equals == std::string::npos) return false;
+        value = TrimBlanks(line.substr(equals + 1));
+        return !value.empty();
+    }
+    return false;
 }
 
 // ---- ReplacingFile ----------------------------------------------------------------
@@ -113,28 +158,30 @@ FILEHANDLE Host::OpenFile(const char* name, int mode, int root)
         Error("oapiOpenFile with access mode " + std::to_string(mode));
         return nullptr;
     }
-    // Only the configuration folder is a folder of this host.
-    if (root != CONFIG) return nullptr;
     if (OpenFails(name, mode)) return nullptr;
+    // Only the configuration folder is a folder of this host. Reading
+    // elsewhere finds nothing; writing, as the host does, always gives a
+    // handle, whose writes go nowhere when the file cannot be made.
     std::string path;
-    if (!ConfigPath(name, path)) return nullptr;
-
+    const bool here = root == CONFIG && ConfigPath(name, path);
     auto file = std::make_unique<OpenConfigFile>();
     file->mode = mode;
     std::error_code ec;
     if (IsReading(mode)) {
         // FILE_IN gives a handle even for a missing file, with nothing to read.
+        const bool readable = here && fs::is_regular_file(path, ec);
         std::ifstream in;
-        if (fs::is_regular_file(path, ec)) in.open(path, std::ios::binary);
-        if (!in.is_open() && mode == FILE_IN_ZEROONFAIL) return nullptr;
-        std::string line, key, value;
-        while (std::getline(in, line)) {
-            if (ReadItemLine(line, key, value)) file->items.emplace_back(key, value);
+        if (readable) in.open(path, std::ios::binary);
+        if (!in.is_open()) {
+            if (mode == FILE_IN_ZEROONFAIL) return nullptr;
+        } else {
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            file->content = bytes.str();
         }
-    } else {
+    } else if (here) {
         fs::create_directories(fs::path(path).parent_path(), ec);
         file->writer = std::make_unique<ReplacingFile>(path, mode == FILE_APP, fail_write_after_);
-        if (!file->writer->Good()) return nullptr;
     }
     file->number = ++file_counter_;
     FILEHANDLE handle = file.get();
@@ -164,7 +211,7 @@ void Host::CloseFile(FILEHANDLE handle, int mode)
     file.open = false;
     if (file.writer) file.writer->Close();
     file.writer.reset();
-    file.items.clear();
+    file.content.clear();
 }
 
 bool Host::ReadItem(FILEHANDLE handle, const char* key, std::string& value)
@@ -188,13 +235,8 @@ bool Host::ReadItem(FILEHANDLE handle, const char* key, std::string& value)
         Error("an item read from " + name + " without a key");
         return false;
     }
-    for (const auto& item : file.items) {
-        if (item.first == key) {
-            value = item.second;
-            return true;
-        }
-    }
-    return false;
+    // Every read starts again at the top of the file.
+    return FindItem(file.content, key, value);
 }
 
 bool Host::WriteItem(FILEHANDLE handle, const char* key, const std::string& value)
@@ -218,7 +260,8 @@ bool Host::WriteItem(FILEHANDLE handle, const char* key, const std::string& valu
         Error("an item written to " + name + " without a key");
         return false;
     }
-    return file.writer->Write(std::string(key) + " = " + value + "\n");
+    if (!file.writer) return false;  // a file that could not be made
+    return file.writer->Write(std::string(key) + " = " + value + ItemLineEnd);
 }
 
 std::string Host::FileName(FILEHANDLE handle) const

@@ -40,6 +40,10 @@ Host& Host::Get()
 Host::Host()
 {
     MakeBodies();
+    display_pen_.id = 0;  // the host's own
+    display_pen_.style = 1;
+    display_pen_.width = 1;
+    display_pen_.colour = 0x00FF00;
 }
 
 Host::~Host()
@@ -81,6 +85,7 @@ void Host::Reset()
     scenarios_.clear();
     files_.clear();
     served.clear();
+    box = InputBox();
     opening = nullptr;
     constructing = nullptr;
     next_display_ = 1;
@@ -90,7 +95,8 @@ void Host::Reset()
     for (auto& vessel : vessels_) vessel->alive = false;
     sun_on_ = true;
     cockpit_mode = 1;
-    char_size = 0x10;
+    char_size_set = false;
+    char_size = 0;
     log = false;
     FailOff();
     fonts = pens = brushes = ResourceCount();
@@ -99,7 +105,7 @@ void Host::Reset()
     file_counter_ = 0;
     handlers_.clear();
     data_pointers_.clear();
-    next_mode_id_ = 1;
+    next_mode_id_ = FirstModeId;
     failed_ = false;
 }
 
@@ -447,7 +453,18 @@ int Host::ModeSpec(const char* name, MFDMODESPECEX** record)
 
 // ---- Displays ------------------------------------------------------------------------
 
-Display* Host::OpenDisplay(DWORD width, DWORD height, Vessel& vessel, std::string& error, int number)
+namespace {
+
+// What message 4's wparam points at.
+struct OpenedExtended {
+    DWORD width;
+    DWORD height;
+    MFDMODESPECEX* spec;
+};
+
+}  // namespace
+
+Display* Host::OpenDisplay(DWORD width, DWORD height, Vessel& vessel, std::string& error, int number, OpenedBy by)
 {
     if (!mode_ || mode_->record.msgproc == nullptr) {
         error = "no mode is registered";
@@ -470,14 +487,22 @@ Display* Host::OpenDisplay(DWORD width, DWORD height, Vessel& vessel, std::strin
     Display* raw = display.get();
     displays_[number] = std::move(display);
 
+    // The display's index as the host counts it, from 0.
+    const UINT index = static_cast<UINT>(number - 1);
     OAPI_MSGTYPE made = 0;
     {
         Serving serving(*this, number);
         opening = raw;
         constructing = nullptr;
-        const WPARAM size = static_cast<WPARAM>(width) | (static_cast<WPARAM>(height) << 16);
-        made = mode_->record.msgproc(OAPI_MSG_MFD_OPENED, static_cast<UINT>(number), size,
+        // First the extended message; only when the mode does not answer it
+        // the plain one, with the size packed into wparam.
+        OpenedExtended extended = {width, height, &mode_->record};
+        made = mode_->record.msgproc(OAPI_MSG_MFD_OPENEDEX, index, reinterpret_cast<WPARAM>(&extended),
                                      reinterpret_cast<LPARAM>(vessel.object));
+        if (made == 0) {
+            const WPARAM size = static_cast<WPARAM>(width) | (static_cast<WPARAM>(height) << 16);
+            made = mode_->record.msgproc(OAPI_MSG_MFD_OPENED, index, size, reinterpret_cast<LPARAM>(vessel.object));
+        }
         opening = nullptr;
         constructing = nullptr;
     }
@@ -487,10 +512,19 @@ Display* Host::OpenDisplay(DWORD width, DWORD height, Vessel& vessel, std::strin
         return nullptr;
     }
     raw->instance = reinterpret_cast<MFD*>(made);
-    slot::SetHostFields(raw->instance, char_size >> 16, char_size & 0xFFFF, raw);
+    // The character size of the host's display font (its height, and half
+    // that as the average width), then the host's own record.
+    const DWORD font_height = static_cast<DWORD>(-DisplayFont(height)->height);
+    slot::SetHostFields(raw->instance, font_height / 2, font_height, raw);
     raw->draws_on_surface = slot::IsMFD2(raw->instance);
     next_display_ = std::max(next_display_, number + 1);
     current_display_ = number;
+    // A display opened afresh recalls what it stored; one made by a
+    // scenario load reads its state instead.
+    if (by == OpenedBy::Pilot) {
+        Serving serving(*this, number);
+        slot::RecallStatus(raw->instance);
+    }
     return raw;
 }
 
@@ -499,9 +533,12 @@ bool Host::CloseDisplay(int number)
     auto found = displays_.find(number);
     if (found == displays_.end()) return false;
     Display& display = *found->second;
-    display.box = InputBox();  // no handler ever runs for a destroyed instance
+    // The input box is the host's, not the display's: it stays open, and a
+    // later Enter still calls its handler with the same user data.
     {
         Serving serving(*this, number);
+        slot::StoreStatus(display.instance);
+        mode_->record.msgproc(OAPI_MSG_MFD_CLOSED, static_cast<UINT>(number - 1), 0, 0);
         slot::Destroy(display.instance);
     }
     displays_.erase(found);
@@ -562,6 +599,10 @@ bool Host::Draw(Display& display, DrawSurface& surface)
         slot::UpdateDc(display.instance, nullptr);
         return false;
     }
+    // What the host selects before every draw; no brush.
+    surface.SetFont(DisplayFont(display.height));
+    surface.SetTextColor(0x00FF00);
+    surface.SetPen(DisplayPen());
     return slot::UpdateSurface(display.instance, surface);
 }
 
@@ -577,43 +618,60 @@ int Host::ButtonMenu(Display& display, const ButtonMenuEntry** menu)
     return slot::ButtonMenu(display.instance, menu);
 }
 
-void Host::OpenInputBox(const char* title, Input_Clbk handler, int length, void* user_data)
+oapi::Font* Host::DisplayFont(DWORD height)
 {
-    Display* display = ServedDisplay();
-    if (display == nullptr) {
-        Error("an input box opened with no display");
-        return;
+    const int font_height = -static_cast<int>(height * 9) / 200;
+    std::unique_ptr<oapi::Font>& font = display_fonts_[font_height];
+    if (!font) {
+        font = std::make_unique<oapi::Font>();
+        font->id = 0;  // the host's own: not numbered with the module's
+        font->height = font_height;
+        font->proportional = false;
     }
-    static int serial = 0;
-    display->box.open = true;
-    display->box.title = title != nullptr ? title : "";
-    display->box.handler = handler;
-    display->box.length = length;
-    display->box.user_data = user_data;
-    display->box.serial = ++serial;
+    return font.get();
 }
 
-bool Host::ConfirmInput(Display& display, const std::string& text, bool& accepted)
+void Host::OpenInputBox(const char* title, Input_Clbk handler, int length, void* user_data)
 {
-    if (!display.box.open) return false;
-    const InputBox box = display.box;
-    if (box.handler == nullptr) {
+    // One box for the whole host: an open one is closed first, without a
+    // call of its handler.
+    static int serial = 0;
+    const Display* display = ServedDisplay();
+    box = InputBox();
+    box.open = true;
+    box.title = title != nullptr ? title : "";
+    box.handler = handler;
+    box.length = length;
+    box.user_data = user_data;
+    box.display = display != nullptr ? display->number : 0;
+    box.serial = ++serial;
+}
+
+bool Host::ConfirmInput(const std::string& text, bool& accepted)
+{
+    if (!box.open) return false;
+    const InputBox confirmed = box;
+    if (confirmed.handler == nullptr) {
         Error("the input box has no handler");
-        display.box = InputBox();
+        box = InputBox();
         accepted = false;
         return true;
     }
-    // The text as typed, in a buffer at least as long as the box allows.
-    std::vector<char> buffer(std::max<size_t>(text.size(), box.length > 0 ? box.length : 0) + 1, '\0');
-    std::copy(text.begin(), text.end(), buffer.begin());
-    const int number = display.number;
+    // The box's own buffer: at most InputBoxCharacters typed, whatever its
+    // visible width, zero-filled.
+    std::vector<char> buffer(InputBoxCharacters + 1, '\0');
+    std::copy(text.begin(), text.begin() + std::min(text.size(), static_cast<size_t>(InputBoxCharacters)),
+              buffer.begin());
     {
-        Serving serving(*this, number);
-        accepted = box.handler(&display.box, buffer.data(), box.user_data);
+        // Served as the display that opened the box while it is there; the
+        // handler runs all the same when it is gone.
+        const bool there = FindDisplay(confirmed.display) != nullptr;
+        if (there) served.push_back(confirmed.display);
+        accepted = confirmed.handler(&box, buffer.data(), confirmed.user_data);
+        if (there) served.pop_back();
     }
-    Display* still = FindDisplay(number);
     // A refused entry leaves the box open for another try.
-    if (accepted && still != nullptr && still->box.open && still->box.serial == box.serial) still->box = InputBox();
+    if (accepted && box.open && box.serial == confirmed.serial) box = InputBox();
     return true;
 }
 

@@ -252,12 +252,19 @@ bool oapiReadItem_bool(FILEHANDLE file, char* key, bool& value)
     std::string text;
     bool found = host.ReadItem(file, key, text);
     if (found) {
-        // Booleans are TRUE or FALSE; anything else is no boolean item.
-        std::string upper = text;
-        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (upper == "TRUE") {
+        // Read by the first letters: "True", "falsely" and "TRUE" all count;
+        // any other value is no boolean item and leaves value alone.
+        auto begins = [&text](const char* word) {
+            const size_t length = std::strlen(word);
+            if (text.size() < length) return false;
+            for (size_t i = 0; i < length; ++i) {
+                if (std::tolower(static_cast<unsigned char>(text[i])) != word[i]) return false;
+            }
+            return true;
+        };
+        if (begins("true")) {
             value = true;
-        } else if (upper == "FALSE") {
+        } else if (begins("false")) {
             value = false;
         } else {
             found = false;
@@ -275,13 +282,9 @@ bool oapiReadItem_string(FILEHANDLE file, char* key, char* value)
     Host& host = Host::Get();
     std::string text;
     const bool found = host.ReadItem(file, key, text);
-    if (found) {
-        // The documented bound of this host: 255 bytes and the terminator.
-        const std::string bounded = sim::BoundItemValue(text);
-        std::memcpy(value, bounded.data(), bounded.size());
-        value[bounded.size()] = '\0';
-        text = bounded;
-    }
+    // Copied whole, with no bound, as the host copies it: up to 509 bytes
+    // and the terminator.
+    if (found) std::memcpy(value, text.c_str(), text.size() + 1);
     if (host.log) {
         host.LogCall("oapiReadItem_string", host.FileName(file) + " " + Quote(key),
                      found ? "true " + Quote(text) : std::string("false"));

@@ -1,6 +1,9 @@
-// Scenarios: the vessels' states and each open display with the lines its
-// SaveState wrote, in a text format of this simulator (docs/hosting.md).
+// Scenarios in the host's layout (docs/hosting.md): a BEGIN_MFD block per
+// display with the lines its SaveState wrote, then the vessels' blocks, each
+// ended by END. A display's LoadState reads the file's stream itself, from
+// just after its block's MODE line, as the host hands it over.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -11,7 +14,7 @@ namespace sim {
 
 namespace {
 
-const char* const ScenarioHeader = "TARVIK-SIM SCENARIO 1";
+const char* const ScenarioHeader = "TARVIK-SIM SCENARIO 2";
 
 struct KeyField {
     const char* key;
@@ -69,6 +72,47 @@ void Host::WriteScenarioLine(FILEHANDLE handle, const std::string& line)
     found->second->lines.push_back(line);
 }
 
+namespace {
+
+// A scenario line as the host's reader sees it: a C string (up to a zero
+// byte), its `;` comment and the blanks and tabs at both ends dropped.
+std::string CleanScenarioLine(const std::string& line)
+{
+    std::string text = line.substr(0, line.find('\0'));
+    text = text.substr(0, text.find(';'));
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool EqualNoCase(const std::string& a, const char* b)
+{
+    size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    }
+    return i == a.size() && b[i] == '\0';
+}
+
+// A file's lines; a CR before a line feed goes with it (text mode).
+std::vector<std::string> SplitLines(const std::string& content)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < content.size()) {
+        size_t end = content.find('\n', start);
+        const bool last = end == std::string::npos;
+        if (last) end = content.size();
+        std::string line = content.substr(start, end - start);
+        if (!last && !line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
 bool Host::ReadScenarioLine(FILEHANDLE handle, char*& line)
 {
     auto found = scenarios_.find(handle);
@@ -78,11 +122,15 @@ bool Host::ReadScenarioLine(FILEHANDLE handle, char*& line)
     }
     ScenarioState& scenario = *found->second;
     if (scenario.next >= scenario.lines.size()) return false;
-    // At most 255 bytes, like any item this host hands out.
-    const std::string bounded = BoundItemValue(scenario.lines[scenario.next++]);
-    std::memcpy(scenario.line, bounded.data(), bounded.size());
-    scenario.line[bounded.size()] = '\0';
-    line = scenario.line;
+    const std::string text = CleanScenarioLine(scenario.lines[scenario.next++]);
+    // Only END stops the reader; END_MFD is a line like any other.
+    if (EqualNoCase(text, "END")) return false;
+    // A buffer of exactly the line's size, made anew for each line: a
+    // reader that keeps the pointer past the next call, or reads beyond the
+    // terminator, is caught by the sanitizers.
+    scenario.line.assign(text.begin(), text.end());
+    scenario.line.push_back('\0');
+    line = scenario.line.data();
     return true;
 }
 
@@ -97,7 +145,7 @@ bool Host::SaveScenario(const std::string& file, std::string& error)
 {
     std::ostringstream text;
     text << ScenarioHeader << '\n';
-    for (Vessel* vessel : Vessels()) text << "VESSEL " << Quote(vessel->name) << ' ' << VesselKeys(vessel->state) << '\n';
+    const std::string mode = mode_ ? mode_->name : "";
     for (Display* display : Displays()) {
         // A display whose vessel is gone has nothing to come back to.
         if (!display->vessel->alive) continue;
@@ -110,12 +158,19 @@ bool Host::SaveScenario(const std::string& file, std::string& error)
             slot::WriteStatus(display->instance, raw);
             served.pop_back();
         }
-        text << "DISPLAY " << display->number << ' ' << display->width << ' ' << display->height << ' '
+        text << "BEGIN_MFD " << display->number << ' ' << display->width << ' ' << display->height << ' '
              << Quote(display->vessel->name) << '\n';
-        for (const std::string& line : raw->lines) text << "LINE " << Quote(line) << '\n';
-        text << "END\n";
+        text << "  TYPE User\n  MODE " << mode << '\n';
+        // As the host writes them: two blanks, the item, a blank, the value.
+        for (const std::string& line : raw->lines) text << "  " << line << '\n';
+        text << "END_MFD\n";
         scenarios_.erase(raw);
     }
+    text << "BEGIN_SHIPS\n";
+    for (Vessel* vessel : Vessels()) {
+        text << "VESSEL " << Quote(vessel->name) << "\n  STATE " << VesselKeys(vessel->state) << "\nEND\n";
+    }
+    text << "END_SHIPS\n";
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << text.str();
     out.close();
@@ -133,6 +188,10 @@ bool Host::LoadScenario(const std::string& file, std::string& error)
         error = "cannot read " + file;
         return false;
     }
+    std::ostringstream content;
+    content << in.rdbuf();
+    const std::vector<std::string> lines = SplitLines(content.str());
+
     struct SavedVessel {
         std::string name;
         VesselState state;
@@ -141,33 +200,64 @@ bool Host::LoadScenario(const std::string& file, std::string& error)
         int number = 0;
         DWORD width = 0, height = 0;
         std::string vessel;
-        std::vector<std::string> lines;
+        size_t stream = 0;  // the line after MODE: where its LoadState reads from
     };
     std::vector<SavedVessel> saved_vessels;
     std::vector<SavedDisplay> saved_displays;
-    bool header = false, in_display = false;
-    std::string line;
-    int line_number = 0;
+    // Where the host's own reading of the file stands.
+    enum class Part { Top, DisplayType, DisplayMode, DisplayLines, Ships, Vessel };
+    Part part = Part::Top;
     std::vector<std::string> words;
-    while (std::getline(in, line)) {
-        ++line_number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::string where = file + ":" + std::to_string(line_number) + ": ";
-        if (!header) {
-            if (line != ScenarioHeader) {
-                error = where + "not a scenario of this simulator";
-                return false;
-            }
-            header = true;
+    if (lines.empty() || lines[0] != ScenarioHeader) {
+        error = file + ":1: not a scenario of this simulator";
+        return false;
+    }
+    for (size_t index = 1; index < lines.size(); ++index) {
+        const std::string where = file + ":" + std::to_string(index + 1) + ": ";
+        const std::string line = CleanScenarioLine(lines[index]);
+        // The mode's lines are its own: the host skips to END_MFD.
+        if (part == Part::DisplayLines) {
+            if (EqualNoCase(line, "END_MFD")) part = Part::Top;
             continue;
         }
         if (!SplitWords(line, words, error)) {
             error = where + error;
             return false;
         }
-        if (words.empty() || words[0][0] == '#') continue;
+        if (words.empty()) continue;
         const std::string& kind = words[0];
-        if (kind == "VESSEL" && !in_display && words.size() >= 2) {
+        if (part == Part::Top && kind == "BEGIN_MFD" && words.size() == 5) {
+            SavedDisplay display;
+            long long number = 0, width = 0, height = 0;
+            if (!ParseInteger(words[1], number) || !ParseInteger(words[2], width) || !ParseInteger(words[3], height) ||
+                number < 1 || number > 1000000 || width < 0 || width > 0xFFFF || height < 0 || height > 0xFFFF) {
+                error = where + "bad BEGIN_MFD line";
+                return false;
+            }
+            display.number = static_cast<int>(number);
+            display.width = static_cast<DWORD>(width);
+            display.height = static_cast<DWORD>(height);
+            display.vessel = words[4];
+            for (const SavedDisplay& other : saved_displays) {
+                if (other.number == display.number) {
+                    error = where + "display " + words[1] + " twice";
+                    return false;
+                }
+            }
+            saved_displays.push_back(display);
+            part = Part::DisplayType;
+        } else if (part == Part::DisplayType && kind == "TYPE" && words.size() == 2 && words[1] == "User") {
+            part = Part::DisplayMode;
+        } else if (part == Part::DisplayMode && kind == "MODE" && words.size() == 2) {
+            if (!mode_ || words[1] != mode_->name) {
+                error = where + "display of the mode " + words[1] + ", which is not registered";
+                return false;
+            }
+            saved_displays.back().stream = index + 1;
+            part = Part::DisplayLines;
+        } else if (part == Part::Top && kind == "BEGIN_SHIPS" && words.size() == 1) {
+            part = Part::Ships;
+        } else if (part == Part::Ships && kind == "VESSEL" && words.size() == 2) {
             SavedVessel vessel;
             vessel.name = words[1];
             for (const char* body : {"Sun", "Earth", "Moon", "Mars"}) {
@@ -176,58 +266,39 @@ bool Host::LoadScenario(const std::string& file, std::string& error)
                     return false;
                 }
             }
-            for (size_t i = 2; i < words.size(); ++i) {
+            saved_vessels.push_back(vessel);
+            part = Part::Vessel;
+        } else if (part == Part::Vessel && kind == "STATE") {
+            for (size_t i = 1; i < words.size(); ++i) {
                 const size_t equals = words[i].find('=');
                 if (equals == std::string::npos ||
-                    !SetVesselKey(vessel.state, words[i].substr(0, equals), words[i].substr(equals + 1), error)) {
+                    !SetVesselKey(saved_vessels.back().state, words[i].substr(0, equals), words[i].substr(equals + 1),
+                                  error)) {
                     if (equals == std::string::npos) error = "expected key=value, not " + words[i];
                     error = where + error;
                     return false;
                 }
             }
-            saved_vessels.push_back(vessel);
-        } else if (kind == "DISPLAY" && !in_display && words.size() == 5) {
-            SavedDisplay display;
-            long long number = 0, width = 0, height = 0;
-            if (!ParseInteger(words[1], number) || !ParseInteger(words[2], width) || !ParseInteger(words[3], height) ||
-                number < 1 || number > 1000000 || width < 0 || width > 0xFFFF || height < 0 || height > 0xFFFF) {
-                error = where + "bad display line";
-                return false;
-            }
-            display.number = static_cast<int>(number);
-            display.width = static_cast<DWORD>(width);
-            display.height = static_cast<DWORD>(height);
-            display.vessel = words[4];
-            bool known = false;
-            for (const SavedVessel& vessel : saved_vessels) known = known || vessel.name == display.vessel;
-            for (const SavedDisplay& other : saved_displays) {
-                if (other.number == display.number) {
-                    error = where + "display " + words[1] + " twice";
-                    return false;
-                }
-            }
-            if (!known) {
-                error = where + "display of an unknown vessel " + display.vessel;
-                return false;
-            }
-            saved_displays.push_back(display);
-            in_display = true;
-        } else if (kind == "LINE" && in_display && words.size() == 2) {
-            saved_displays.back().lines.push_back(words[1]);
-        } else if (kind == "END" && in_display && words.size() == 1) {
-            in_display = false;
+        } else if (part == Part::Vessel && kind == "END" && words.size() == 1) {
+            part = Part::Ships;
+        } else if (part == Part::Ships && kind == "END_SHIPS" && words.size() == 1) {
+            part = Part::Top;
         } else {
             error = where + "unexpected " + kind;
             return false;
         }
     }
-    if (!header || in_display) {
-        error = file + ": " + (header ? "a display without END" : "empty file");
+    if (part != Part::Top) {
+        error = file + ": ends inside a block";
         return false;
     }
-    if (!saved_displays.empty() && !mode_) {
-        error = "no mode is registered to show the saved displays";
-        return false;
+    for (const SavedDisplay& display : saved_displays) {
+        bool known = false;
+        for (const SavedVessel& vessel : saved_vessels) known = known || vessel.name == display.vessel;
+        if (!known) {
+            error = file + ": display " + std::to_string(display.number) + " of an unknown vessel " + display.vessel;
+            return false;
+        }
     }
 
     // A new scenario: new vessels (new objects, as a host makes them) and
@@ -242,24 +313,31 @@ bool Host::LoadScenario(const std::string& file, std::string& error)
     std::sort(saved_displays.begin(), saved_displays.end(),
               [](const SavedDisplay& a, const SavedDisplay& b) { return a.number < b.number; });
     for (const SavedDisplay& saved : saved_displays) {
-        Display* display = OpenDisplay(saved.width, saved.height, *FindVessel(saved.vessel), error, saved.number);
+        Display* display =
+            OpenDisplay(saved.width, saved.height, *FindVessel(saved.vessel), error, saved.number, OpenedBy::Scenario);
         if (display == nullptr) return false;
-        LoadDisplayState(*display, saved.lines);
+        ReadDisplayState(*display, lines, saved.stream);
     }
     return true;
 }
 
-void Host::LoadDisplayState(Display& display, const std::vector<std::string>& lines)
+void Host::ReadDisplayState(Display& display, const std::vector<std::string>& lines, size_t from)
 {
     auto scenario = std::make_unique<ScenarioState>();
     scenario->display = display.number;
     scenario->lines = lines;
+    scenario->next = from;
     ScenarioState* raw = scenario.get();
     scenarios_[raw] = std::move(scenario);
     served.push_back(display.number);
     slot::ReadStatus(display.instance, raw);
     served.pop_back();
     scenarios_.erase(raw);
+}
+
+void Host::LoadDisplayState(Display& display, const std::vector<std::string>& lines)
+{
+    ReadDisplayState(display, lines, 0);
 }
 
 }  // namespace sim

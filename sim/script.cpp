@@ -117,12 +117,15 @@ bool Command::Run()
     }
     if (name == "cockpit" || name == "charsize") {
         long long value = 0;
-        if (args != 1) return Usage(name == "cockpit" ? "cockpit N" : "charsize N");
+        if (args != 1) return Usage(name == "cockpit" ? "cockpit N" : "charsize N|font");
         if (name == "cockpit") {
             if (!Integer(words[1], -2147483647LL - 1, 2147483647LL, value)) return false;
             host.cockpit_mode = static_cast<int>(value);
+        } else if (words[1] == "font") {
+            host.char_size_set = false;  // the selected font's size again
         } else {
             if (!Integer(words[1], 0, 0xFFFFFFFFLL, value)) return false;
+            host.char_size_set = true;
             host.char_size = static_cast<DWORD>(value);
         }
         return true;
@@ -147,11 +150,9 @@ bool Command::Run()
     if (name == "button") return Button();
     if (name == "input") return Input();
     if (name == "cancel") {
-        Display* display = nullptr;
         if (args != 0) return Usage("cancel");
-        if (!Current(display)) return false;
-        if (!display->box.open) return Fail("no input box is open");
-        host.CancelInput(*display);
+        if (!host.box.open) return Fail("no input box is open");
+        host.CancelInput();
         return true;
     }
     if (name == "labels") return args == 0 ? Labels() : Usage("labels");
@@ -288,13 +289,11 @@ bool Command::Button()
 
 bool Command::Input()
 {
-    Display* display = nullptr;
     if (words.size() != 2) return Usage("input \"TEXT\"");
-    if (!Current(display)) return false;
-    if (!display->box.open) return Fail("no input box is open");
-    const std::string title = display->box.title;
+    if (!host.box.open) return Fail("no input box is open");
+    const std::string title = host.box.title;
     bool accepted = false;
-    host.ConfirmInput(*display, words[1], accepted);
+    host.ConfirmInput(words[1], accepted);
     host.Print("input " + Quote(title) + " -> " + (accepted ? "1" : "0"));
     return true;
 }
@@ -325,7 +324,7 @@ bool Command::Draw()
     Display* display = nullptr;
     if (!Current(display)) return false;
     host.Print("draw " + std::to_string(display->number));
-    TraceSurface surface(host.char_size);
+    TraceSurface surface = TraceSurface::ForHost(host);
     const bool result = host.Draw(*display, surface);
     host.Print(std::string("end ") + (result ? "1" : "0"));
     return true;
@@ -358,7 +357,7 @@ bool Command::Slots()
     host.Print("slot 10 RecallStatus -> void");
     host.served.pop_back();
     host.Print("slot 11 Update(Sketchpad)");
-    TraceSurface surface(host.char_size);
+    TraceSurface surface = TraceSurface::ForHost(host);
     host.Print(std::string("end ") + (host.Draw(*display, surface) ? "1" : "0"));
     return true;
 }
@@ -430,7 +429,12 @@ bool Command::Cat()
     host.Print("file " + words[1]);
     std::istringstream lines(content);
     std::string line;
-    while (std::getline(lines, line)) host.Print(line);
+    // Without their line ends, LF or CR LF: the Windows build's items end
+    // in CR LF, and the output is the same on every platform.
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        host.Print(line);
+    }
     return true;
 }
 

@@ -22,6 +22,8 @@
 
 // Drawing resources the host hands out. Each kind is numbered from 1 in the
 // order of creation in the run: fonts F1, F2, ..., pens P1, ..., brushes B1.
+// The host's own font and pen, which it selects before every draw, have the
+// number 0 and are named host.
 namespace oapi {
 class Font {
 public:
@@ -118,14 +120,19 @@ struct Vessel : Object {
 
 // ---- Displays ----------------------------------------------------------------
 
+// The host's one input box. It belongs to no display: it outlives the
+// instance that opened it, and Enter then still calls its handler.
 struct InputBox {
     bool open = false;
     std::string title;
     Input_Clbk handler = nullptr;
-    int length = 0;
+    int length = 0;  // the visible width the module asked for
     void* user_data = nullptr;
-    int serial = 0;  // which opening of a box this is
+    int display = 0;  // the display being served when it opened, 0 for none
+    int serial = 0;   // which opening of a box this is
 };
+// What the box lets a pilot type, whatever its visible width.
+enum { InputBoxCharacters = 256 };
 
 struct Display {
     int number = 0;  // from 1, in the order displays open
@@ -137,7 +144,6 @@ struct Display {
     // The host's dynamic_cast<MFD2*> of the instance succeeded: draws go to
     // its surface operation (slot 11), else to Update(HDC) (slot 1).
     bool draws_on_surface = false;
-    InputBox box;
     int invalidate_display = 0;
     int invalidate_buttons = 0;
 };
@@ -154,10 +160,18 @@ struct ResourceCount {
     int released = 0;
 };
 
+class Host;
+
 // The surface whose every operation is one printed line (docs/hosting.md).
+// Its GetCharSize answers for the font selected, the height of the font in
+// the low word and half of it as the average width in the high word (the
+// host's font when it selected it, else 0), unless a fixed answer is given.
 class TraceSurface : public DrawSurface {
 public:
-    explicit TraceSurface(DWORD char_size) : char_size_(char_size) {}
+    TraceSurface() {}
+    explicit TraceSurface(DWORD char_size) : fixed_char_size_(true), char_size_(char_size) {}
+    // The surface a script's draw uses: the host's answer, or the script's.
+    static TraceSurface ForHost(const Host& host);
     oapi::Font* SetFont(oapi::Font* font) override;
     oapi::Pen* SetPen(oapi::Pen* pen) override;
     oapi::Brush* SetBrush(oapi::Brush* brush) override;
@@ -173,7 +187,8 @@ public:
     void Polygon(const IVECTOR2* points, int count) override;
 
 private:
-    DWORD char_size_;
+    bool fixed_char_size_ = false;
+    DWORD char_size_ = 0;
     oapi::Font* font_ = nullptr;
     oapi::Pen* pen_ = nullptr;
     oapi::Brush* brush_ = nullptr;
@@ -189,16 +204,17 @@ struct OpenConfigFile {
     int number = 0;  // file1, file2 ... in the order of opening
     int mode = 0;
     bool open = true;
-    std::vector<std::pair<std::string, std::string>> items;  // read mode
-    std::unique_ptr<ReplacingFile> writer;                   // write modes
+    std::string content;                    // read mode: the file's bytes
+    std::unique_ptr<ReplacingFile> writer;  // write modes
 };
 
-// What a display's SaveState writes into, or its LoadState reads from.
+// What a display's SaveState writes into (its lines, key, blank and value),
+// or the stream its LoadState reads from (the file's lines, from next on).
 struct ScenarioState {
     int display = 0;
     std::vector<std::string> lines;
     size_t next = 0;
-    char line[256] = {};  // the line handed out, at most 255 bytes
+    std::vector<char> line;  // the line handed out, valid until the next call
 };
 
 // A script command of the simulator's own (flights, recording, ...): gets
@@ -236,7 +252,10 @@ public:
     void SetSun(bool on) { sun_on_ = on; }
     bool SunOn() const { return sun_on_; }
     int cockpit_mode = 1;
-    DWORD char_size = 0x10;  // the trace surface's GetCharSize result
+    // The trace surface's GetCharSize result when set by a script (charsize
+    // N); otherwise it answers for the font selected.
+    bool char_size_set = false;
+    DWORD char_size = 0;
 
     Vessel* FindVessel(const std::string& name);  // a live vessel, or null
     // The live vessel of that name, else the latest deleted one, else null.
@@ -307,8 +326,12 @@ public:
     int ModeSpec(const char* name, MFDMODESPECEX** record);
 
     // ---- Displays ----
-    // Opens the mode on a new display; it becomes the current one.
-    Display* OpenDisplay(DWORD width, DWORD height, Vessel& vessel, std::string& error, int number = 0);
+    // Opens the mode on a new display; it becomes the current one. Opened by
+    // the pilot, the instance then recalls its status; made by a scenario
+    // load, it reads its state instead.
+    enum class OpenedBy { Pilot, Scenario };
+    Display* OpenDisplay(DWORD width, DWORD height, Vessel& vessel, std::string& error, int number = 0,
+                         OpenedBy by = OpenedBy::Pilot);
     bool CloseDisplay(int number);
     void CloseAllDisplays();
     Display* FindDisplay(int number);
@@ -319,7 +342,9 @@ public:
     Display* DisplayOf(const void* instance);
 
     // The host's calls into an instance; each one marks the display as the
-    // one being served, so that its input box and counters are its own.
+    // one being served, so that its counters are its own. A draw first
+    // selects the host's font for the display's height, the text colour
+    // 0x00FF00 and the host's green pen on the surface.
     bool PressKey(Display& display, DWORD key);
     bool PressButton(Display& display, int button, int event);
     // Draws as the host does: the surface operation when the instance is an
@@ -327,10 +352,20 @@ public:
     bool Draw(Display& display, DrawSurface& surface);
     const char* ButtonLabel(Display& display, int button);
     int ButtonMenu(Display& display, const ButtonMenuEntry** menu);
-    // Confirms the open input box with text; false when none is open. The
-    // box stays open when the handler refuses the entry.
-    bool ConfirmInput(Display& display, const std::string& text, bool& accepted);
-    void CancelInput(Display& display) { display.box = InputBox(); }
+    // The host's own MFD font for a display height H: made with the height
+    // -(H * 9) / 200; and its solid green pen, 1 pixel wide.
+    oapi::Font* DisplayFont(DWORD height);
+    oapi::Pen* DisplayPen() { return &display_pen_; }
+
+    // The one input box.
+    InputBox box;
+    // Enter: calls the open box's handler with text (cut to what the box
+    // takes) and its user data, whether or not the instance that opened it
+    // still exists; false when no box is open. An accepted entry closes the
+    // box, a refused one leaves it open.
+    bool ConfirmInput(const std::string& text, bool& accepted);
+    // Escape: closes the box without a call.
+    void CancelInput() { box = InputBox(); }
     void OpenInputBox(const char* title, Input_Clbk handler, int length, void* user_data);
     // The display whose instance the host is calling now, else the current one.
     Display* ServedDisplay();
@@ -338,8 +373,9 @@ public:
     // ---- Scenarios (format in docs/hosting.md) ----
     bool SaveScenario(const std::string& file, std::string& error);
     bool LoadScenario(const std::string& file, std::string& error);
-    // One display's LoadState with these saved lines, as a load hands them
-    // over, without recreating the world (fault tests, fuzzing).
+    // One display's LoadState reading a stream of these lines, which then
+    // ends as the file would, without recreating the world (fault tests,
+    // fuzzing).
     void LoadDisplayState(Display& display, const std::vector<std::string>& lines);
     // What the instance being saved writes, and what the one being loaded reads.
     void WriteScenarioLine(FILEHANDLE scenario, const std::string& line);
@@ -383,6 +419,9 @@ private:
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
     void MakeBodies();
+    // LoadState of the display's instance on the stream of lines, from the
+    // line at index from.
+    void ReadDisplayState(Display& display, const std::vector<std::string>& lines, size_t from);
     void RemoveTemporaryFolder();
 
     std::ostream* out_ = nullptr;
@@ -405,7 +444,9 @@ private:
     int init_result_ = 0;
     ExitModuleFunc linked_exit_ = nullptr;
     std::unique_ptr<RegisteredMode> mode_;
-    int next_mode_id_ = 1;
+    // The built-in modes take the ids below; ids are never given twice.
+    enum { FirstModeId = 11 };
+    int next_mode_id_ = FirstModeId;
 
     std::map<int, std::unique_ptr<Display>> displays_;
     int next_display_ = 1;
@@ -416,6 +457,8 @@ private:
 
     std::map<const void*, std::unique_ptr<ScenarioState>> scenarios_;
 
+    std::map<int, std::unique_ptr<oapi::Font>> display_fonts_;  // by height
+    oapi::Pen display_pen_;
     std::vector<std::unique_ptr<oapi::Font>> all_fonts_;
     std::vector<std::unique_ptr<oapi::Pen>> all_pens_;
     std::vector<std::unique_ptr<oapi::Brush>> all_brushes_;
@@ -471,11 +514,17 @@ void SetBinaryStdout();
 int ProcessId();
 
 // ---- Files ----
-// Reads a configuration file's items: KEY = value lines.
-bool ReadItemLine(const std::string& line, std::string& key, std::string& value);
-// The value as the item reader hands it to the module: at most 255 bytes.
-std::string BoundItemValue(const std::string& value);
-enum { ItemValueLimit = 255 };
+// The host's item reader over a file's bytes: the value of the first line
+// whose key matches the key in any case, `;` comments and the blanks and
+// tabs at both ends dropped; false when the key is not found, its value is
+// empty, or a line of ItemLineSize bytes or more or END_PARSE comes first.
+// A value is at most ItemLineSize - 3 bytes: a module's buffer for it needs
+// ItemLineSize.
+bool FindItem(const std::string& content, const std::string& key, std::string& value);
+enum { ItemLineSize = 512 };
+// The line end of an item written: the host writes a text-mode stream, so
+// CR LF on Windows.
+extern const char* const ItemLineEnd;
 
 // A file written anew: beside the old one, renamed over it at close only
 // when every write succeeded.

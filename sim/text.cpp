@@ -59,12 +59,14 @@ std::string FormatColour(DWORD colour)
 
 std::string ResourceName(const oapi::Font* font)
 {
-    return font == nullptr ? "0" : "F" + std::to_string(font->id);
+    if (font == nullptr) return "0";
+    return font->id == 0 ? "host" : "F" + std::to_string(font->id);
 }
 
 std::string ResourceName(const oapi::Pen* pen)
 {
-    return pen == nullptr ? "0" : "P" + std::to_string(pen->id);
+    if (pen == nullptr) return "0";
+    return pen->id == 0 ? "host" : "P" + std::to_string(pen->id);
 }
 
 std::string ResourceName(const oapi::Brush* brush)

@@ -73,10 +73,18 @@ DWORD TraceSurface::SetTextColor(DWORD colour)
     return previous;
 }
 
+TraceSurface TraceSurface::ForHost(const Host& host)
+{
+    return host.char_size_set ? TraceSurface(host.char_size) : TraceSurface();
+}
+
 DWORD TraceSurface::GetCharSize()
 {
     Trace("charsize");
-    return char_size_;
+    if (fixed_char_size_) return char_size_;
+    if (font_ == nullptr) return 0;
+    const DWORD height = static_cast<DWORD>(font_->height < 0 ? -static_cast<long long>(font_->height) : font_->height);
+    return ((height / 2) & 0xFFFF) << 16 | (height & 0xFFFF);
 }
 
 bool TraceSurface::Text(int x, int y, const char* text, int length)

@@ -10,6 +10,8 @@ namespace {
 
 const char* const TargetKey = "LONLAT";
 enum { TargetKeyLength = 6, ScenarioValueSize = 256 };
+const char* const BlockEnd = "END_MFD";
+enum { BlockEndLength = 7 };
 
 // True when the first count characters of text equal key, letters in either
 // case. A shorter text never matches: its terminator differs from the key.
@@ -42,7 +44,11 @@ void MFDTarvik::LoadState(FILEHANDLE scenario)
 {
     if (Vessel == nullptr) return;  // inert instance
     char* line = nullptr;
+    // The host's reader goes on past the display's block, through the next
+    // displays' blocks, until the first vessel's END: the block's own lines
+    // end at END_MFD, or a display would take another's LONLAT line.
     while (oapiReadScenario_nextline(scenario, line)) {
+        if (line != nullptr && StartsWithNoCase(line, BlockEnd, BlockEndLength) && line[BlockEndLength] == '\0') break;
         if (line == nullptr || !StartsWithNoCase(line, TargetKey, TargetKeyLength)) continue;
         // Two numbers as "%lf %lf" reads them: one that cannot be read leaves
         // its field as it was, and the second is read only after the first.

@@ -20,8 +20,10 @@ namespace {
 const char* const NameKeys[MemoryPositionCount] = {"MEM1", "MEM2", "MEM3", "MEM4"};
 const char* const PositionKeys[MemoryPositionCount] = {"POS1", "POS2", "POS3", "POS4"};
 
-// The host's item reader writes at most 255 bytes and a terminator.
-enum { ItemValueSize = 256 };
+// The host's item reader copies a value whole, with no bound: up to 509
+// bytes and a terminator (its lines are read into 512 bytes). Every buffer
+// handed to it holds that much.
+enum { ItemValueSize = 512 };
 
 }  // namespace
 

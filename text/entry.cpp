@@ -82,10 +82,20 @@ MFDTarvik* LiveInstance(void* user_data)
     return instance;
 }
 
+// The host's box stays open when the display that opened it closes or
+// changes mode, and Enter then still calls the handler with that instance's
+// address. Such an entry is let go: nothing is read or stored, and true
+// closes the box.
+bool BoxOutlivedItsInstance(void* user_data)
+{
+    return user_data != nullptr && !IsLiveInstance(user_data);
+}
+
 }  // namespace
 
 bool OnTargetEntry(void*, char* text, void* user_data)
 {
+    if (BoxOutlivedItsInstance(user_data)) return true;
     char work[WorkSize];
     const size_t length = CopyEntry(work, text);
     if (length < 2 || length > TargetEntryLength) return false;
@@ -120,6 +130,7 @@ bool OnTargetEntry(void*, char* text, void* user_data)
 
 bool OnMemoryEntry(void*, char* text, void* user_data)
 {
+    if (BoxOutlivedItsInstance(user_data)) return true;
     char work[WorkSize];
     const size_t length = CopyEntry(work, text);
     if (length < 2 || length > MemoryEntryLength) return false;
@@ -161,8 +172,9 @@ bool OnMemoryEntry(void*, char* text, void* user_data)
     name[MemoryNameLength] = '\0';
     if (strlen(name) < 2) return false;
     // The settings file keeps one item a line: a line break inside a name
-    // would cut it there and turn the rest into items of its own.
-    if (strpbrk(name, "\r\n") != nullptr) return false;
+    // would cut it there and turn the rest into items of its own, and the
+    // host's reader drops a `;` and all after it as a comment.
+    if (strpbrk(name, "\r\n;") != nullptr) return false;
     if (!InRange(lon, lat)) return false;
 
     // Keys 1 to 4 (codes 2 to 5) name memory slots 1 to 4.

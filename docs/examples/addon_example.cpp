@@ -174,7 +174,7 @@ int main(int argc, char** argv)
     // The pilot types a target; the add-on reads it.
     host.PressKey(*lander_display, OAPI_KEY_T);
     bool accepted = false;
-    host.ConfirmInput(*lander_display, "33.438W 41.125N", accepted);
+    host.ConfirmInput("33.438W 41.125N", accepted);
     std::printf("pilot types 33.438W 41.125N: %s\n", accepted ? "accepted" : "refused");
     PrintRead("Lander", lander->object);
 

@@ -50,9 +50,10 @@ bool ReadMemorySlot1(Host& host, double& lon, double& lat, std::string& error)
         return false;
     }
     std::ifstream in(path, std::ios::binary);
-    std::string line, key, value;
-    while (std::getline(in, line)) {
-        if (!ReadItemLine(line, key, value) || key != "POS1") continue;
+    std::ostringstream content;
+    content << in.rdbuf();
+    std::string value;
+    if (FindItem(content.str(), "POS1", value)) {
         const size_t bar = value.find('|');
         if (bar != std::string::npos && ParseNumber(value.substr(0, bar), lon) &&
             ParseNumber(value.substr(bar + 1), lat))
@@ -243,7 +244,7 @@ bool RunDemo(Host& host, const DemoOptions& options, DemoSummary& summary, std::
     auto trace_draw = [&]() {
         std::ostringstream trace;
         host.SetOutput(&trace);
-        TraceSurface surface(host.char_size);
+        TraceSurface surface = TraceSurface::ForHost(host);
         host.Draw(*display, surface);
         host.SetOutput(&host_log);
         return trace.str();
@@ -295,7 +296,7 @@ bool RunDemo(Host& host, const DemoOptions& options, DemoSummary& summary, std::
             second_key = pressed = true;
             if (options.target_given) {
                 bool accepted = false;
-                if (!host.ConfirmInput(*display, TargetEntry(target_lon, target_lat), accepted) || !accepted)
+                if (!host.ConfirmInput(TargetEntry(target_lon, target_lat), accepted) || !accepted)
                     host.Error("the display refused the target " + TargetEntry(target_lon, target_lat));
             } else {
                 host.PressButton(*display, 8, PANEL_MOUSE_LBDOWN);

@@ -9,9 +9,10 @@
 // - Colours are 0x00BBGGRR: red in the low byte.
 // - Text is 8-bit Windows-1252; bytes that code page leaves undefined, and
 //   control bytes, show as U+FFFD so that a stray byte is visible.
-// - Text with no module font selected uses the host display font, Liberation
-//   Mono, whose line is HostLineHeight() pixels high (display height / 24,
-//   at least 8: 21 on a 512 display). Module fonts are looked up by face
+// - The host's own font (selected before every draw, Host::DisplayFont) has
+//   no face and is drawn as Liberation Mono; text with no font selected at
+//   all uses the same face with a line HostLineHeight() pixels high
+//   (display height / 24, at least 8). Module fonts are looked up by face
 //   ("Arial" is drawn as Liberation Sans, "Courier New" as Liberation Mono,
 //   "Times New Roman" as Liberation Serif); a font's height is the height of
 //   its line (ascent plus descent) in pixels. GetCharSize reports the

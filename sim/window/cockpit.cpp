@@ -302,8 +302,7 @@ void Cockpit::HandleEvent(const SDL_Event& event)
         break;
     case SDL_TEXTINPUT: {
         FollowBox();
-        Display* display = Screen();
-        if (display == nullptr || !display->box.open) break;
+        if (!host_.box.open) break;
         if (key_opened_box_) {  // the character of the key that opened the box
             key_opened_box_ = false;
             break;
@@ -322,16 +321,16 @@ void Cockpit::HandleEvent(const SDL_Event& event)
 }
 
 // The window's view of the box follows the host's: a new opening starts with
-// no text, a closed box keeps none.
+// no text, a closed box keeps none. The box is the host's, so it stays on the
+// screen when the display that opened it closes.
 void Cockpit::FollowBox()
 {
-    Display* display = Screen();
-    if (display == nullptr || !display->box.open) {
+    if (!host_.box.open) {
         box_serial_ = 0;
         box_text_.clear();
         refused_ = false;
-    } else if (display->box.serial != box_serial_) {
-        box_serial_ = display->box.serial;
+    } else if (host_.box.serial != box_serial_) {
+        box_serial_ = host_.box.serial;
         box_text_.clear();
         refused_ = false;
     }
@@ -353,7 +352,7 @@ void Cockpit::KeyDown(const SDL_KeyboardEvent& key)
         screenshot_request_ = true;
         return;
     }
-    if (display->box.open) {
+    if (host_.box.open) {
         BoxKey(key);
         return;
     }
@@ -369,8 +368,7 @@ void Cockpit::KeyDown(const SDL_KeyboardEvent& key)
     } else {
         FlightKey(scancode);
     }
-    display = Screen();
-    if (display != nullptr && display->box.open) {
+    if (host_.box.open) {
         key_opened_box_ = true;
         FollowBox();
     }
@@ -378,20 +376,18 @@ void Cockpit::KeyDown(const SDL_KeyboardEvent& key)
 
 void Cockpit::BoxKey(const SDL_KeyboardEvent& key)
 {
-    Display* display = Screen();
     switch (key.keysym.scancode) {
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER: {
         if (key.repeat != 0) break;
         bool accepted = false;
-        host_.ConfirmInput(*display, box_text_, accepted);
+        host_.ConfirmInput(box_text_, accepted);
         FollowBox();
-        display = Screen();
-        if (!accepted && display != nullptr && display->box.open) refused_ = true;
+        if (!accepted && host_.box.open) refused_ = true;
         break;
     }
     case SDL_SCANCODE_ESCAPE:
-        host_.CancelInput(*display);
+        host_.CancelInput();
         FollowBox();
         break;
     case SDL_SCANCODE_BACKSPACE:
@@ -582,7 +578,7 @@ void Cockpit::PrintTrace()
     Display* display = Screen();
     if (display == nullptr) return;
     host_.Print("draw " + std::to_string(display->number));
-    TraceSurface surface(host_.char_size);
+    TraceSurface surface = TraceSurface::ForHost(host_);
     const bool result = host_.Draw(*display, surface);
     host_.Print(std::string("end ") + (result ? "1" : "0"));
 }
@@ -613,7 +609,7 @@ RasterSurface& Cockpit::Render()
     small_font_.height = small_height;
     DrawStatus(*picture_, frame);
     FollowBox();
-    if (display != nullptr && display->box.open) DrawBox(*picture_, frame);
+    if (host_.box.open) DrawBox(*picture_, frame);
     return *picture_;
 }
 
@@ -641,7 +637,6 @@ void Cockpit::DrawStatus(RasterSurface& picture, const FrameLayout& frame)
 
 void Cockpit::DrawBox(RasterSurface& picture, const FrameLayout& frame)
 {
-    Display* display = Screen();
     const int pad = std::max(4, text_font_.height / 2);
     const int left = frame.screen_x + frame.screen_width / 16;
     const int right = frame.screen_x + frame.screen_width - frame.screen_width / 16;
@@ -649,7 +644,7 @@ void Cockpit::DrawBox(RasterSurface& picture, const FrameLayout& frame)
     const int char_width = std::max(1, static_cast<int>(picture.GetCharSize() >> 16));
     const int line = text_font_.height;
     const size_t columns = static_cast<size_t>(std::max(4, (right - left - 4 * pad) / char_width));
-    const std::vector<std::string> title = WrapText(display->box.title, columns);
+    const std::vector<std::string> title = WrapText(host_.box.title, columns);
     // Title lines, the text field, the hint line, with padding between.
     const int title_height = static_cast<int>(title.size()) * line;
     const int height = pad + title_height + pad + (line + pad) + pad + small_font_.height + pad;

@@ -110,17 +110,17 @@ TEST_F(Keys, MemoryKeysRememberTheSlotForTheBox)
     for (const auto& c : cases) {
         EXPECT_TRUE(d->ConsumeKey(c.key));
         EXPECT_EQ(PendingMemorySlot, c.slot);
-        EXPECT_TRUE(display->box.open);
-        EXPECT_EQ(display->box.title, MemoryEntryTitle);
-        EXPECT_EQ(display->box.length, 50);
-        EXPECT_EQ(display->box.handler, &OnMemoryEntry);
-        EXPECT_EQ(display->box.user_data, d);
+        EXPECT_TRUE(host.box.open);
+        EXPECT_EQ(host.box.title, MemoryEntryTitle);
+        EXPECT_EQ(host.box.length, 50);
+        EXPECT_EQ(host.box.handler, &OnMemoryEntry);
+        EXPECT_EQ(host.box.user_data, d);
     }
     EXPECT_EQ(d->MemoryPage, 0);  // the page is not consulted
     EXPECT_TRUE(d->ConsumeKey(OAPI_KEY_T));
-    EXPECT_EQ(display->box.title, TargetEntryTitle);
-    EXPECT_EQ(display->box.length, 30);
-    EXPECT_EQ(display->box.handler, &OnTargetEntry);
+    EXPECT_EQ(host.box.title, TargetEntryTitle);
+    EXPECT_EQ(host.box.length, 30);
+    EXPECT_EQ(host.box.handler, &OnTargetEntry);
 }
 
 TEST(ButtonMenus, EntriesAreNineBytesBackToBackWhereTheHostIs32Bit)
@@ -184,10 +184,10 @@ TEST_P(KeyTable, TakesTheKeyAsTheTableSays)
         calls += line.substr(5, line.find(' ', 5) - 5);
     }
     EXPECT_EQ(calls, c.calls);
-    EXPECT_EQ(display->box.open, c.box != nullptr);
+    EXPECT_EQ(host.box.open, c.box != nullptr);
     if (c.box != nullptr) {
-        EXPECT_EQ(display->box.handler, c.box);
-        EXPECT_EQ(display->box.user_data, d);
+        EXPECT_EQ(host.box.handler, c.box);
+        EXPECT_EQ(host.box.user_data, d);
     }
     EXPECT_EQ(d->MemoryPage, c.memory_page_after);
     EXPECT_NEAR(d->TargetLon, c.lon, 1e-9);
@@ -247,8 +247,8 @@ TEST_F(Keys, EachButtonIsTheKeyOfItsPage)
         host.log = false;
         std::ostringstream seen;
         seen << "taken " << taken << " page " << d->MemoryPage << " target " << d->TargetLon << " " << d->TargetLat
-             << " slot " << PendingMemorySlot << " box " << (display->box.open ? host.HandlerName(
-                                                                                    reinterpret_cast<const void*>(display->box.handler))
+             << " slot " << PendingMemorySlot << " box " << (host.box.open ? host.HandlerName(
+                                                                                    reinterpret_cast<const void*>(host.box.handler))
                                                                               : "none")
              << " calls";
         std::istringstream lines(output.str().substr(before));

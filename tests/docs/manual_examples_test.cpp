@@ -89,7 +89,7 @@ protected:
     {
         EXPECT_TRUE(host.PressKey(*display, key));
         bool accepted = false;
-        EXPECT_TRUE(host.ConfirmInput(*display, text, accepted)) << "no input box for \"" << text << "\"";
+        EXPECT_TRUE(host.ConfirmInput(text, accepted)) << "no input box for \"" << text << "\"";
         return accepted;
     }
     // The memory page's line of slot 1: the first text after "Back to Tarvik".

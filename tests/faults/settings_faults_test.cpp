@@ -33,7 +33,7 @@ bool StoreSlot1(sim::Display& display)
     sim::Host& host = sim::Host::Get();
     EXPECT_TRUE(host.PressKey(display, OAPI_KEY_1));
     bool accepted = false;
-    EXPECT_TRUE(host.ConfirmInput(display, "New Base 33.438W 41.118N", accepted));
+    EXPECT_TRUE(host.ConfirmInput("New Base 33.438W 41.118N", accepted));
     return accepted;
 }
 
@@ -138,7 +138,7 @@ TEST_P(BrokenWrite, OldFileStaysWholeAndTheEntryHoldsInMemory)
     host.FailOff();
     ASSERT_TRUE(host.PressKey(*display, OAPI_KEY_2));
     bool accepted = false;
-    ASSERT_TRUE(host.ConfirmInput(*display, "Second 1.5E 2.5S", accepted));
+    ASSERT_TRUE(host.ConfirmInput("Second 1.5E 2.5S", accepted));
     EXPECT_TRUE(accepted);
     Restart();
     ExpectSlot(1, "New Base", -33.438, 41.118);

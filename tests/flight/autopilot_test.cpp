@@ -95,7 +95,7 @@ TEST_F(AutopilotTest, TargetTypedIntoTheDisplayIsTheOneItLandsOn)
     sim::Vessel& vessel = Lander(StateAt({"", 500, 300, 200, 0, 0, 0}));
     ASSERT_TRUE(host_.PressKey(*display_, OAPI_KEY_T));
     bool accepted = false;
-    ASSERT_TRUE(host_.ConfirmInput(*display_, "33.4375W 41.1184069N", accepted));
+    ASSERT_TRUE(host_.ConfirmInput("33.4375W 41.1184069N", accepted));
     ASSERT_TRUE(accepted);
     Autopilot autopilot(host_, vessel);
     const Touchdown touchdown = Fly(host_, vessel, autopilot, FlightOptions());

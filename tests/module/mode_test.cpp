@@ -192,7 +192,7 @@ TEST_F(ModeMessages, WithTheTableFullANewVesselStartsWithoutTarget)
     // A typed target is the instance's alone: forgotten when the display closes.
     ASSERT_TRUE(host.PressKey(*display, OAPI_KEY_T));
     bool accepted = false;
-    ASSERT_TRUE(host.ConfirmInput(*display, "33.438W 41.125N", accepted));
+    ASSERT_TRUE(host.ConfirmInput("33.438W 41.125N", accepted));
     EXPECT_TRUE(accepted);
     EXPECT_EQ(Instance(display)->TargetLon, -33.438);
     host.CloseDisplay(display->number);

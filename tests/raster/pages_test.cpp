@@ -18,7 +18,7 @@
 namespace {
 
 const int kSide = 512;
-const int kLine = 21;  // the host font's line on a 512 display
+const int kLine = 23;  // the host font's line on a 512 display: (512 * 9) / 200
 const int kTextLeft = 4;
 
 const DWORD kWhite = 0xFFFFFF, kGreen = 0x00FF00, kRed = 0x0000FF, kLightGrey = 0xDDDDDD, kDarkGrey = 0x555555,

@@ -1,6 +1,6 @@
 // The host's side of displays, with a probe mode of the test's own: the
-// message that makes an instance, the order of stop, input boxes, the
-// invalidation counters and the scenario lines handed back.
+// messages around an instance's life, the order of stop, the one input box,
+// the invalidation counters and the scenario stream handed over.
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -25,6 +25,8 @@ public:
         InvalidateDisplay();  // already counts as its display's
     }
     ~Probe() override { Events.push_back("destroyed"); }
+    void StoreStatus() const override { Events.push_back("store"); }
+    void RecallStatus() override { Events.push_back("recall"); }
     bool ConsumeKey(DWORD key) override
     {
         oapiOpenInputBox(HostText("Probe"), &Probe::OnInput, nullptr, 4, this);
@@ -48,8 +50,9 @@ public:
     }
 };
 
-OAPI_MSGTYPE ProbeMessage(UINT message, UINT, WPARAM wparam, LPARAM lparam)
+OAPI_MSGTYPE ProbeMessage(UINT message, UINT display, WPARAM wparam, LPARAM lparam)
 {
+    Events.push_back("message " + std::to_string(message) + " display " + std::to_string(display));
     if (message != OAPI_MSG_MFD_OPENED) return 0;
     return reinterpret_cast<OAPI_MSGTYPE>(
         new Probe(static_cast<DWORD>(wparam & 0xFFFF), static_cast<DWORD>(wparam >> 16), reinterpret_cast<VESSEL*>(lparam)));
@@ -81,7 +84,7 @@ protected:
         SavedValue = "1";
         host.Reset();
         host.SetOutput(&output);
-        EXPECT_EQ(host.StartLinked(&ProbeInit, &ProbeExit), 1);
+        EXPECT_EQ(host.StartLinked(&ProbeInit, &ProbeExit), 11) << "the ten built-in modes come first";
         std::string error;
         vessel = host.MakeVessel("A", error);
     }
@@ -108,7 +111,11 @@ TEST_F(HostDisplays, TheModeMakesEachInstanceFromTheSizeAndVesselInItsMessage)
     EXPECT_EQ(first->number, 1);
     EXPECT_EQ(second->number, 2);
     EXPECT_EQ(host.CurrentDisplay(), second);
-    EXPECT_EQ(Events, (std::vector<std::string>{"made 512x384", "made 100x200"}));
+    // Message 4 first; only when it makes nothing, message 1; then the
+    // instance recalls its status. The second value is the display's index.
+    EXPECT_EQ(Events, (std::vector<std::string>{"message 4 display 0", "message 1 display 0", "made 512x384", "recall",
+                                                "message 4 display 1", "message 1 display 1", "made 100x200",
+                                                "recall"}));
     EXPECT_EQ(first->invalidate_display, 1);
     MFDMODESPECEX* record = nullptr;
     EXPECT_EQ(oapiGetMFDModeSpecEx(HostText("Probe"), &record), ProbeModeId);
@@ -119,72 +126,93 @@ TEST_F(HostDisplays, TheModeMakesEachInstanceFromTheSizeAndVesselInItsMessage)
     EXPECT_FALSE(host.Failed()) << output.str();
 }
 
+TEST_F(HostDisplays, ClosingStoresTheStatusAndSendsMessage2BeforeTheInstanceGoes)
+{
+    Open(256, 256);
+    Events.clear();
+    host.CloseDisplay(1);
+    EXPECT_EQ(Events, (std::vector<std::string>{"store", "message 2 display 0", "destroyed"}));
+}
+
 TEST_F(HostDisplays, StopDestroysTheInstancesBeforeTheModuleExits)
 {
     Open(256, 256);
     Open(256, 256);
+    Events.clear();
     std::string error;
     ASSERT_TRUE(host.Stop(error)) << error;
-    EXPECT_EQ(Events, (std::vector<std::string>{"made 256x256", "made 256x256", "destroyed", "destroyed", "exit"}));
+    EXPECT_EQ(Events, (std::vector<std::string>{"store", "message 2 display 0", "destroyed", "store",
+                                                "message 2 display 1", "destroyed", "exit"}));
     EXPECT_EQ(host.Mode(), nullptr);
     EXPECT_TRUE(host.Displays().empty());
     EXPECT_FALSE(host.Failed()) << output.str();
 }
 
-TEST_F(HostDisplays, ARefusedEntryKeepsTheBoxAndClosingTheDisplayDismissesIt)
+TEST_F(HostDisplays, ModeIdsAreNeverGivenTwice)
+{
+    std::string error;
+    ASSERT_TRUE(host.Stop(error)) << error;
+    EXPECT_EQ(host.StartLinked(&ProbeInit, &ProbeExit), 12);
+}
+
+TEST_F(HostDisplays, ARefusedEntryKeepsTheBoxAndAnAcceptedOneClosesIt)
 {
     sim::Display* display = Open(256, 256);
     EXPECT_TRUE(host.PressKey(*display, OAPI_KEY_T));
     EXPECT_EQ(display->invalidate_buttons, 1);
-    ASSERT_TRUE(display->box.open);
-    EXPECT_EQ(display->box.title, "Probe");
-    EXPECT_EQ(display->box.length, 4);
-    EXPECT_EQ(display->box.user_data, static_cast<void*>(display->instance));
+    ASSERT_TRUE(host.box.open);
+    EXPECT_EQ(host.box.title, "Probe");
+    EXPECT_EQ(host.box.length, 4);
+    EXPECT_EQ(host.box.user_data, static_cast<void*>(display->instance));
 
     bool accepted = true;
-    ASSERT_TRUE(host.ConfirmInput(*display, "no", accepted));
+    ASSERT_TRUE(host.ConfirmInput("no", accepted));
     EXPECT_FALSE(accepted);
-    EXPECT_TRUE(display->box.open);
-    ASSERT_TRUE(host.ConfirmInput(*display, "ok", accepted));
+    EXPECT_TRUE(host.box.open);
+    // The visible width is not a limit: the box takes 256 characters.
+    ASSERT_TRUE(host.ConfirmInput(std::string(300, 'x'), accepted));
+    ASSERT_TRUE(host.ConfirmInput("ok", accepted));
     EXPECT_TRUE(accepted);
-    EXPECT_FALSE(display->box.open);
-    EXPECT_FALSE(host.ConfirmInput(*display, "ok", accepted));
-
-    host.PressKey(*display, OAPI_KEY_T);
-    const int number = display->number;
-    host.CloseDisplay(number);
-    EXPECT_EQ(host.FindDisplay(number), nullptr);
-    EXPECT_EQ(Events, (std::vector<std::string>{"made 256x256", "input no for the instance", "input ok for the instance",
-                                                "destroyed"}));
+    EXPECT_FALSE(host.box.open);
+    EXPECT_FALSE(host.ConfirmInput("ok", accepted));
+    EXPECT_EQ(Events.back(), "input ok for the instance");
+    EXPECT_EQ(Events[Events.size() - 2], "input " + std::string(256, 'x') + " for the instance");
 }
 
-TEST_F(HostDisplays, TheBoxAndTheCountsGoToTheDisplayWhoseInstanceIsCalledNotTheCurrentOne)
+TEST_F(HostDisplays, TheHostHasOneBoxThatOutlivesTheDisplayThatOpenedIt)
 {
     sim::Display* first = Open(256, 256);
     sim::Display* second = Open(256, 256);
     ASSERT_EQ(host.CurrentDisplay(), second);
     host.PressKey(*first, OAPI_KEY_T);
-    EXPECT_TRUE(first->box.open);
-    EXPECT_FALSE(second->box.open);
-    EXPECT_EQ(first->box.user_data, static_cast<void*>(first->instance));
+    EXPECT_EQ(host.box.user_data, static_cast<void*>(first->instance));
+    EXPECT_EQ(host.box.display, 1);
     EXPECT_EQ(first->invalidate_buttons, 1);
     EXPECT_EQ(second->invalidate_buttons, 0);
-
-    // Closing the first display takes its box with it; the second has none.
-    host.CloseDisplay(first->number);
+    // Opening another closes the first without calling its handler.
+    host.PressKey(*second, OAPI_KEY_T);
+    EXPECT_EQ(host.box.user_data, static_cast<void*>(second->instance));
+    // Its display closed, the box is still there, and Enter still calls the
+    // handler with the data of the instance that is gone.
+    void* gone = second->instance;
+    host.CloseDisplay(second->number);
+    ASSERT_TRUE(host.box.open);
+    EXPECT_EQ(host.box.user_data, gone);
+    Events.clear();
     bool accepted = false;
-    EXPECT_FALSE(host.ConfirmInput(*second, "ok", accepted));
-    EXPECT_EQ(Events, (std::vector<std::string>{"made 256x256", "made 256x256", "destroyed"}));
+    EXPECT_TRUE(host.ConfirmInput("ok", accepted));
+    EXPECT_EQ(Events, (std::vector<std::string>{"input ok for the instance"}));
     EXPECT_FALSE(host.Failed()) << output.str();
 }
 
-TEST_F(HostDisplays, AScenarioBringsTheDisplaysBackUnderTheirNumbersWithTheirLines)
+TEST_F(HostDisplays, LoadStateReadsTheFilesStreamUntilEnd)
 {
     const std::string file = (std::filesystem::path(host.ConfigFolder()) / "probe.scn").string();
     Open(256, 256);
     Open(320, 200);
+    Open(100, 100);
     host.CloseDisplay(1);
-    SavedValue = std::string(300, 'x');  // comes back cut to 255 bytes
+    SavedValue = std::string(300, 'x');  // handed back whole
     std::string error;
     ASSERT_TRUE(host.SaveScenario(file, error)) << error;
     host.Stop(error);
@@ -192,15 +220,40 @@ TEST_F(HostDisplays, AScenarioBringsTheDisplaysBackUnderTheirNumbersWithTheirLin
     host.StartLinked(&ProbeInit, &ProbeExit);
     ASSERT_TRUE(host.LoadScenario(file, error)) << error;
 
-    ASSERT_EQ(host.Displays().size(), 1u);
+    ASSERT_EQ(host.Displays().size(), 2u);
     sim::Display* display = host.Displays()[0];
     EXPECT_EQ(display->number, 2);
     EXPECT_EQ(display->vessel->name, "A");
     EXPECT_NE(display->vessel, vessel) << "a loaded scenario has vessels of its own";
-    EXPECT_EQ(Events, (std::vector<std::string>{"made 320x200"}));
-    EXPECT_EQ(LoadedLines, (std::vector<std::string>{"FIRST " + std::string(249, 'x'), "SECOND 2"}));
-    EXPECT_EQ(Open(256, 256)->number, 3);
+    // No status recalled: the state comes from the scenario.
+    EXPECT_EQ(Events, (std::vector<std::string>{"message 4 display 1", "message 1 display 1", "made 320x200",
+                                                "message 4 display 2", "message 1 display 2", "made 100x100"}));
+    // The first display's reader is not stopped by END_MFD: it goes on
+    // through the next display's block and the vessel's, up to its END.
+    const std::string value = "FIRST " + std::string(300, 'x');
+    const std::vector<std::string> vessel_block = {"BEGIN_SHIPS", "VESSEL \"A\"",
+                                                   "STATE " + sim::VesselKeys(display->vessel->state)};
+    std::vector<std::string> first = {value, "SECOND 2", "END_MFD", "BEGIN_MFD 3 100 100 \"A\"", "TYPE User",
+                                      "MODE Probe", value, "SECOND 2", "END_MFD"};
+    first.insert(first.end(), vessel_block.begin(), vessel_block.end());
+    std::vector<std::string> second = {value, "SECOND 2", "END_MFD"};
+    second.insert(second.end(), vessel_block.begin(), vessel_block.end());
+    std::vector<std::string> both = first;
+    both.insert(both.end(), second.begin(), second.end());
+    EXPECT_EQ(LoadedLines, both);
+    EXPECT_EQ(Open(256, 256)->number, 4);
     EXPECT_FALSE(host.Failed()) << output.str();
+}
+
+TEST_F(HostDisplays, TheStreamDropsCommentsAndOuterBlanksAndEndsAtEndInAnyCase)
+{
+    sim::Display* display = Open(256, 256);
+    host.LoadDisplayState(*display, {"  KEY  value ; comment", "\tTAB\t", "; only a comment", "", "end_mfd", " End ",
+                                     "AFTER"});
+    EXPECT_EQ(LoadedLines, (std::vector<std::string>{"KEY  value", "TAB", "", "", "end_mfd"}));
+    LoadedLines.clear();
+    host.LoadDisplayState(*display, {"LAST"});
+    EXPECT_EQ(LoadedLines, (std::vector<std::string>{"LAST"})) << "the end of the file ends the stream";
 }
 
 }  // namespace

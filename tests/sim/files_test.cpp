@@ -1,6 +1,6 @@
-// The host's configuration files: the item reader's 255-byte bound, item
-// lines, and files written beside the old one and renamed over it only
-// when every write succeeded.
+// The host's configuration files: the item reader's rules, item lines, and
+// files written beside the old one and renamed over it only when every
+// write succeeded.
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -50,48 +50,79 @@ protected:
     }
 };
 
-TEST_F(ConfigFiles, TheItemReaderHandsOutAtMost255BytesAndATerminator)
+TEST_F(ConfigFiles, TheItemReaderCopiesTheWholeValueAndTheLogShowsIt)
 {
-    const std::string long_value(300, 'v');
-    Put("MFD/T.cfg", "EXACT = " + std::string(255, 'e') + "\nLONG = " + long_value + "\n");
+    // A one-letter key and its = leave 509 bytes of a 511-byte line.
+    const std::string longest(509, 'v');
+    Put("MFD/T.cfg", "L=" + longest + "\n");
     FILEHANDLE file = oapiOpenFile("MFD\\T.cfg", FILE_IN_ZEROONFAIL, CONFIG);
     ASSERT_NE(file, nullptr);
-
-    char buffer[400];
+    host.log = true;
+    char buffer[600];
     memset(buffer, 'X', sizeof buffer);
-    ASSERT_TRUE(oapiReadItem_string(file, HostText("LONG"), buffer));
-    EXPECT_EQ(strlen(buffer), 255u);
-    EXPECT_EQ(buffer[256], 'X') << "wrote beyond the terminator";
-
-    memset(buffer, 'X', sizeof buffer);
-    ASSERT_TRUE(oapiReadItem_string(file, HostText("EXACT"), buffer));
-    EXPECT_EQ(std::string(buffer), std::string(255, 'e'));
-    EXPECT_EQ(buffer[256], 'X');
+    ASSERT_TRUE(oapiReadItem_string(file, HostText("L"), buffer));
+    EXPECT_EQ(std::string(buffer), longest);
+    EXPECT_EQ(buffer[510], 'X') << "wrote beyond the terminator";
+    EXPECT_NE(output.str().find("call oapiReadItem_string file1 \"L\" -> true \"" + longest + "\"\n"), std::string::npos)
+        << output.str();
+    host.log = false;
     oapiCloseFile(file, FILE_IN_ZEROONFAIL);
     EXPECT_FALSE(host.Failed()) << output.str();
 }
 
-TEST_F(ConfigFiles, ItemsAreKeyEqualsValueLinesAndBooleansTrueOrFalse)
+TEST_F(ConfigFiles, ItemsAreReadByTheHostsRules)
 {
-    Put("MFD/T.cfg", "  A =  spaced value \r\nB=1|2\nno item here\nFLAG = TRUE\nOFF = FALSE\nBAD = yes\nA = second\n");
-    FILEHANDLE file = oapiOpenFile("MFD\\T.cfg", FILE_IN_ZEROONFAIL, CONFIG);
-    ASSERT_NE(file, nullptr);
-    char value[256] = {};
-    ASSERT_TRUE(oapiReadItem_string(file, HostText("A"), value));
-    EXPECT_STREQ(value, "spaced value");  // the first item of a key counts
-    ASSERT_TRUE(oapiReadItem_string(file, HostText("B"), value));
-    EXPECT_STREQ(value, "1|2");
-    EXPECT_FALSE(oapiReadItem_string(file, HostText("no item here"), value));
-    EXPECT_FALSE(oapiReadItem_string(file, HostText("MISSING"), value));
-    bool flag = false;
-    EXPECT_TRUE(oapiReadItem_bool(file, HostText("FLAG"), flag));
-    EXPECT_TRUE(flag);
-    EXPECT_TRUE(oapiReadItem_bool(file, HostText("OFF"), flag));
-    EXPECT_FALSE(flag);
-    flag = true;
-    EXPECT_FALSE(oapiReadItem_bool(file, HostText("BAD"), flag));
-    EXPECT_TRUE(flag) << "a value that is no boolean changed the result";
-    oapiCloseFile(file, FILE_IN_ZEROONFAIL);
+    const struct {
+        const char* what;
+        std::string file, key;
+        bool found;
+        std::string value;
+    } cases[] = {
+        {"the first line of a key decides", "A = first\nA = second\n", "A", true, "first"},
+        {"a key in any case", "name = v\n", "NAME", true, "v"},
+        {"blanks and tabs at both ends dropped", " \tA \t=\t spaced value \t\n", "A", true, "spaced value"},
+        {"only blanks and tabs trimmed", "A = \x0Bv\x0B\n", "A", true, "\x0Bv\x0B"},
+        {"the text after the first =", "A = 1=2\n", "A", true, "1=2"},
+        {"a comment dropped", "A = Base;1\n", "A", true, "Base"},
+        {"a comment line", ";A = x\nA = y\n", "A", true, "y"},
+        {"an empty value is not found", "A = ;x\nA = y\n", "A", false, ""},
+        {"a line without = that names the key", "A\nA = y\n", "A", false, ""},
+        {"END_PARSE in any case", "End_Parse\nA = y\n", "A", false, ""},
+        {"CR LF", "B = 1\r\nA = y\r\n", "A", true, "y"},
+        {"a line of 511 bytes and its CR", "B = " + std::string(507, 'v') + "\r\nA = y\n", "A", true, "y"},
+        {"a line of 512 bytes", "B = " + std::string(508, 'v') + "\nA = y\n", "A", false, ""},
+        {"the last line without a line feed", "A = y", "A", true, "y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Put("MFD/T.cfg", c.file);
+        FILEHANDLE file = oapiOpenFile("MFD\\T.cfg", FILE_IN_ZEROONFAIL, CONFIG);
+        ASSERT_NE(file, nullptr);
+        char value[600] = "untouched";
+        EXPECT_EQ(oapiReadItem_string(file, HostText(c.key.c_str()), value), c.found);
+        EXPECT_EQ(std::string(value), c.found ? c.value : "untouched");
+        oapiCloseFile(file, FILE_IN_ZEROONFAIL);
+    }
+    EXPECT_FALSE(host.Failed()) << output.str();
+}
+
+TEST_F(ConfigFiles, BooleansAreReadByTheirFirstLetters)
+{
+    const struct {
+        const char* value;
+        bool found, result;
+    } cases[] = {{"TRUE", true, true},     {"True", true, true}, {"trueish", true, true}, {"FALSE", true, false},
+                 {"falsely", true, false}, {"tru", false, true}, {"yes", false, true},    {"1", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        Put("MFD/T.cfg", std::string("FLAG = ") + c.value + "\n");
+        FILEHANDLE file = oapiOpenFile("MFD\\T.cfg", FILE_IN_ZEROONFAIL, CONFIG);
+        ASSERT_NE(file, nullptr);
+        bool flag = true;  // a value that is no boolean leaves it alone
+        EXPECT_EQ(oapiReadItem_bool(file, HostText("flag"), flag), c.found);
+        EXPECT_EQ(flag, c.result);
+        oapiCloseFile(file, FILE_IN_ZEROONFAIL);
+    }
 }
 
 TEST_F(ConfigFiles, AWriteThatFailsLeavesTheOldFileAsItWas)
@@ -109,7 +140,7 @@ TEST_F(ConfigFiles, AWriteThatFailsLeavesTheOldFileAsItWas)
     EXPECT_EQ(Get("MFD/T.cfg"), "Flag = TRUE\nNAME = new value\n");
 }
 
-TEST_F(ConfigFiles, WritingCreatesMissingFoldersAndReadingAMissingFileFails)
+TEST_F(ConfigFiles, WritingAlwaysGivesAHandleAndReadingAMissingFileDoesNot)
 {
     EXPECT_EQ(oapiOpenFile("MFD\\T.cfg", FILE_IN_ZEROONFAIL, CONFIG), nullptr);
     // The host's other reading mode gives a handle even then; nothing reads from it.
@@ -124,8 +155,14 @@ TEST_F(ConfigFiles, WritingCreatesMissingFoldersAndReadingAMissingFileFails)
     oapiWriteItem_string(file, HostText("K"), HostText("v"));
     oapiCloseFile(file, FILE_OUT);
     EXPECT_EQ(Get("A/B/C.cfg"), "K = v\n");
-    // Nothing outside the configuration folder.
-    EXPECT_EQ(oapiOpenFile("..\\escape.cfg", FILE_OUT, CONFIG), nullptr);
+    // Nothing outside the configuration folder: writing there, as writing
+    // any file that cannot be made, gives a handle whose writes go nowhere.
+    EXPECT_EQ(oapiOpenFile("..\\escape.cfg", FILE_IN_ZEROONFAIL, CONFIG), nullptr);
+    file = oapiOpenFile("..\\escape.cfg", FILE_OUT, CONFIG);
+    ASSERT_NE(file, nullptr);
+    oapiWriteItem_string(file, HostText("K"), HostText("v"));
+    oapiCloseFile(file, FILE_OUT);
+    EXPECT_FALSE(fs::exists(fs::path(host.ConfigFolder()).parent_path() / "escape.cfg"));
     EXPECT_FALSE(host.Failed()) << output.str();
 }
 

@@ -122,9 +122,6 @@ INSTANTIATE_TEST_SUITE_P(
                       oapiReadScenario_nextline(&not_a_scenario, line);
                   },
                   "oapiReadScenario_nextline outside a scenario load"},
-        Objection{"an input box with no display",
-                  [] { oapiOpenInputBox(HostText("Title"), nullptr, nullptr, 10, nullptr); },
-                  "an input box opened with no display"},
         Objection{"a redraw asked by an instance on no display",
                   [] {
                       MFD2 loose(256, 256, nullptr);

@@ -69,7 +69,7 @@ TEST_F(ScenarioRestart, TheTargetComesBackInANewProcess)
     ASSERT_EQ(status, 1) << loaded;  // A does not exist before the load
     EXPECT_TRUE(Has(loaded, "error: no vessel A")) << loaded;
     EXPECT_TRUE(Has(loaded, "access 1 -33.4375 41.118400000000001")) << loaded;
-    EXPECT_TRUE(Has(loaded, "text 2 16 25 \"Target: 33.438\\xB0W 41.118\\xB0N\"")) << loaded;
+    EXPECT_TRUE(Has(loaded, "text 2 11 25 \"Target: 33.438\\xB0W 41.118\\xB0N\"")) << loaded;
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST_F(ScenarioLine, AnOrdinaryTargetHasSixDecimals)
     d->TargetLat = 41.1184069;
     double lon = 0, lat = 0;
     SaveAndReload(lon, lat);
-    EXPECT_EQ(SavedLine(), "LINE \"LONLAT -33.437500 41.118407\"");
+    EXPECT_EQ(SavedLine(), "  LONLAT -33.437500 41.118407");
     EXPECT_EQ(lon, -33.4375);
     EXPECT_EQ(lat, 41.118407);
 }
@@ -82,9 +82,42 @@ TEST_F(ScenarioLine, NoTargetReadsBackAsNoTarget)
     Open(256, 256, Vessel("A", "body=Moon"));
     double lon = 0, lat = 0;
     SaveAndReload(lon, lat);
-    EXPECT_EQ(SavedLine(), "LINE \"LONLAT 9999.000000 9999.000000\"");
+    EXPECT_EQ(SavedLine(), "  LONLAT 9999.000000 9999.000000");
     EXPECT_EQ(lon, 9999);
     EXPECT_EQ(lat, 9999);
+}
+
+TEST_F(ScenarioLine, TwoDisplaysKeepTheirOwnTargets)
+{
+    MFDTarvik* first = Instance(Open(256, 256, Vessel("A", "body=Moon")));
+    MFDTarvik* second = Instance(Open(256, 256, Vessel("B", "body=Mars")));
+    first->TargetLon = 10;
+    first->TargetLat = 20;
+    second->TargetLon = -30;
+    second->TargetLat = -40;
+    std::string error;
+    ASSERT_TRUE(host.SaveScenario(file_, error)) << error;
+    ASSERT_TRUE(host.Stop(error)) << error;
+    testing_support::ResetModuleState();
+    Start();
+    ASSERT_TRUE(host.LoadScenario(file_, error)) << error;
+    ASSERT_EQ(host.Displays().size(), 2u);
+    const struct {
+        const char* vessel;
+        double lon, lat;
+    } expected[] = {{"A", 10, 20}, {"B", -30, -40}};
+    for (int i = 0; i < 2; ++i) {
+        sim::Display* display = host.Displays()[i];
+        SCOPED_TRACE(std::string("display of ") + expected[i].vessel);
+        EXPECT_EQ(display->vessel->name, expected[i].vessel);
+        EXPECT_EQ(Instance(display)->TargetLon, expected[i].lon);
+        EXPECT_EQ(Instance(display)->TargetLat, expected[i].lat);
+        const VesselTarget* entry = FindVesselTarget(display->vessel->object);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->lon, expected[i].lon);
+        EXPECT_EQ(entry->lat, expected[i].lat);
+    }
+    EXPECT_FALSE(host.Failed()) << output.str();
 }
 
 TEST_F(ScenarioLine, ATargetOfAnySizeIsWrittenAsANumberThatReadsBack)
@@ -171,7 +204,14 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"a later line without numbers", {"LONLAT 5 6", "LONLATX"}, 5, 6, 5, 6},
                       LoadCase{"no LONLAT line", {"OTHER 5 6", "LONLA 7 8", "LONLA"}, 1, 2, 30, 40},
                       LoadCase{"no line at all", {}, 1, 2, 30, 40},
-                      LoadCase{"the key later in the line", {" LONLAT 5 6", "X LONLAT 5 6"}, 1, 2, 30, 40}),
+                      LoadCase{"the key later in the line", {"X LONLAT 5 6"}, 1, 2, 30, 40},
+                      LoadCase{"blanks before the key, dropped by the host", {" \tLONLAT 5 6"}, 5, 6, 5, 6},
+                      LoadCase{"the next display's block after END_MFD",
+                               {"LONLAT 5 6", "END_MFD", "BEGIN_MFD 2 256 256 \"B\"", "TYPE User", "MODE Tarvik",
+                                "LONLAT 7 8", "END_MFD", "BEGIN_SHIPS", "VESSEL \"B\"", "STATE body=Moon"},
+                               5, 6, 5, 6},
+                      LoadCase{"END_MFD in lower case", {"LONLAT 5 6", "end_mfd", "LONLAT 7 8"}, 5, 6, 5, 6},
+                      LoadCase{"a line that only begins with END_MFD", {"END_MFDX", "LONLAT 5 6"}, 5, 6, 5, 6}),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace

@@ -97,16 +97,61 @@ INSTANTIATE_TEST_SUITE_P(
                          (BuiltInItems + std::string(BuiltInItems).find("MEM2"))}),
     [](const ::testing::TestParamInfo<SettingsCase>& info) { return "Case" + std::to_string(info.index); });
 
-TEST_F(ModuleHost, ValuesBeyondTheHostsBoundCannotOverrun)
+// Files as hands and tools write them, read by the host's rules: what slot 1
+// and the switch then hold. The module's buffers take the longest value the
+// host copies; a shorter one fails under the sanitizers.
+struct ReaderCase {
+    const char* what;
+    std::string file;
+    int dont_warn;
+    const char* name1;
+    double lon1, lat1;
+};
+
+void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.what; }
+
+class HostReader : public ModuleHost, public ::testing::WithParamInterface<ReaderCase> {};
+
+TEST_P(HostReader, GivesSlotOneAndTheSwitch)
 {
-    // The host hands at most 255 bytes; the module's buffers hold them.
-    WriteConfigFile(SettingsFileName, "MEM2 = " + std::string(1000, 'x') + "\nPOS2 = " + std::string(1000, '1') + "|2\n");
+    const ReaderCase& c = GetParam();
+    WriteConfigFile(SettingsFileName, c.file);
     EXPECT_EQ(LoadSettings(), 1);
-    EXPECT_STREQ(MemoryPositions[1].name, "xxxxxxxxxxxxxxxx");
-    // The bar lies beyond what the host hands over: the position is kept.
-    EXPECT_EQ(MemoryPositions[1].lon, -135.43);
-    EXPECT_EQ(MemoryPositions[1].lat, 12.74);
+    EXPECT_EQ(DontWarnLowRes, c.dont_warn);
+    EXPECT_STREQ(MemoryPositions[0].name, c.name1);
+    EXPECT_EQ(MemoryPositions[0].lon, c.lon1);
+    EXPECT_EQ(MemoryPositions[0].lat, c.lat1);
+    for (int i = MemoryNameLength; i < 24; ++i) EXPECT_EQ(MemoryPositions[0].name[i], 0);
+    EXPECT_FALSE(host.Failed()) << output.str();
 }
+
+// A line of exactly length bytes before the line feed.
+std::string LineOf(size_t length)
+{
+    return "X = " + std::string(length - 4, 'v') + "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, HostReader,
+    ::testing::Values(
+        ReaderCase{"a comment line", "; MEM1 = Old\nMEM1 = Base\nPOS1 = 1|2\n", 0, "Base", 1, 2},
+        ReaderCase{"a comment after a value", "MEM1 = Base;1\nPOS1 = 1|2 ; home\n", 0, "Base", 1, 2},
+        ReaderCase{"keys in lower case", "dontwarnlowres = TRUE\nmem1 = Base\npos1 = 1|2\n", 1, "Base", 1, 2},
+        ReaderCase{"an empty value, then a second line of the key", "MEM1 =\nMEM1 = Base\nPOS1 = \t\nPOS1 = 1|2\n",
+                   0, "", 0, 0},
+        ReaderCase{"END_PARSE ends the search", "MEM1 = Base\nend_parse\nPOS1 = 1|2\nDontWarnLowRes = TRUE\n", 0,
+                   "Base", 0, 0},
+        ReaderCase{"a line of 511 bytes", LineOf(511) + "MEM1 = Base\nPOS1 = 1|2\n", 0, "Base", 1, 2},
+        ReaderCase{"a line of 512 bytes ends the search", "MEM1 = Base\n" + LineOf(512) + "POS1 = 1|2\n", 0, "Base",
+                   0, 0},
+        ReaderCase{"the longest values", "MEM1=" + std::string(506, 'n') + "\nPOS1=1|2" + std::string(503, 'x') + "\n",
+                   0, "nnnnnnnnnnnnnnnn", 1, 2},
+        ReaderCase{"True", "DontWarnLowRes = True\n", 1, "", 0, 0},
+        ReaderCase{"falsely", "DontWarnLowRes = falsely\n", 0, "", 0, 0},
+        ReaderCase{"CR LF", "DontWarnLowRes = TRUE\r\nMEM1 = Base\r\nPOS1 = 1|2\r\n", 1, "Base", 1, 2},
+        ReaderCase{"tabs and blanks around key and value", "\tMEM1 \t= \tBase Camp\t \nPOS1\t=1|2\n", 0, "Base Camp",
+                   1, 2}),
+    [](const ::testing::TestParamInfo<ReaderCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(ModuleHost, AMissingFileLeavesEverythingAsItWas)
 {

@@ -254,19 +254,53 @@ TEST_F(HandlerTest, TheHostsInputBoxReachesBothHandlers)
     sim::Host& host = sim::Host::Get();
     bool accepted = false;
     ASSERT_TRUE(host.PressKey(HostDisplay(), OAPI_KEY_T));
-    ASSERT_TRUE(host.ConfirmInput(HostDisplay(), "5W 10N", accepted));
+    ASSERT_TRUE(host.ConfirmInput("5W 10N", accepted));
     EXPECT_FALSE(accepted);
-    ASSERT_TRUE(host.ConfirmInput(HostDisplay(), "130.841E 12.462S", accepted));
+    ASSERT_TRUE(host.ConfirmInput("130.841E 12.462S", accepted));
     EXPECT_TRUE(accepted);
     EXPECT_EQ(instance->TargetLon, 130.841);
     EXPECT_EQ(instance->TargetLat, -12.462);
 
     ASSERT_TRUE(host.PressKey(HostDisplay(), OAPI_KEY_3));
-    ASSERT_TRUE(host.ConfirmInput(HostDisplay(), "Home current", accepted));
+    ASSERT_TRUE(host.ConfirmInput("Home current", accepted));
     EXPECT_TRUE(accepted);
     EXPECT_STREQ(MemoryPositions[2].name, "Home");
     EXPECT_NEAR(MemoryPositions[2].lon, VesselLon, 1e-9);
     EXPECT_NEAR(MemoryPositions[2].lat, VesselLat, 1e-9);
+}
+
+// The box is the host's and outlives its display: Enter after the instance
+// is gone calls the handler with the gone instance's address. Nothing may be
+// read, stored or written, and the box closes.
+TEST_F(HandlerTest, AnEntryForAnInstanceThatIsGoneIsLetGo)
+{
+    sim::Host& host = sim::Host::Get();
+    const struct {
+        DWORD key;
+        const char* typed;
+    } boxes[] = {{OAPI_KEY_T, "33.438W 41.125N"}, {OAPI_KEY_1, "Base 33.438W 41.118N"}};
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(box.typed);
+        std::string error;
+        sim::Display* display = host.OpenDisplay(256, 256, *host.FindVessel("Lander"), error);
+        ASSERT_NE(display, nullptr) << error;
+        ASSERT_TRUE(host.PressKey(*display, box.key));
+        host.CloseDisplay(display->number);
+        ASSERT_TRUE(host.box.open);
+        const std::string settings = SettingsFileBytes();
+        VesselTarget targets[VesselTargetCount];
+        memcpy(targets, VesselTargets, sizeof targets);
+        StartCallLog();
+        bool accepted = false;
+        ASSERT_TRUE(host.ConfirmInput(box.typed, accepted));
+        EXPECT_TRUE(accepted);
+        EXPECT_FALSE(host.box.open);
+        EXPECT_EQ(CallLog(), "") << "the handler called the host";
+        host.log = false;
+        EXPECT_EQ(SettingsFileBytes(), settings) << "the settings file was written";
+        EXPECT_EQ(memcmp(VesselTargets, targets, sizeof targets), 0) << "VesselTargets changed";
+        EXPECT_EQ(memcmp(MemoryPositions, KnownSlots, sizeof MemoryPositions), 0) << "MemoryPositions changed";
+    }
 }
 
 // ---- Memory entry -----------------------------------------------------------
@@ -363,6 +397,8 @@ INSTANTIATE_TEST_SUITE_P(
         Stores("Caf\xE9 \xB0 12.5W 45.5N", "Caf\xE9 \xB0", -12.5, 45.5),
         // A line break would split the settings file's item in two.
         Rejects("Pad\nDontWarnLowRes = TRUE 10E 20N"), Rejects("Pad\r9 current"),
+        // The host's reader drops a ; and all after it as a comment.
+        Rejects("Base;1 33.438W 41.118N"), Rejects("Base ; home current"),
         Stores("Pad\t9 10E 20N", "Pad\t9", 10, 20),
         // Exactly 50 characters are read; one more is refused.
         Stores("Base 10.5E 20.5N" + std::string(34, ' '), "Base", 10.5, 20.5),

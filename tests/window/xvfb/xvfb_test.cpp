@@ -355,7 +355,7 @@ int main(int argc, char** argv)
         Run({"xdotool", "key", "F5"});
         const bool saved =
             WaitFor(10, [&] { return ReadFile(output_path).find("save tarvik-window-1.scn\n") != std::string::npos; });
-        Check(saved && ReadFile((work / "tarvik-window-1.scn").string()).find("LINE \"LONLAT -33.437500 41.118400\"") !=
+        Check(saved && ReadFile((work / "tarvik-window-1.scn").string()).find("\n  LONLAT -33.437500 41.118400\n") !=
                            std::string::npos,
               "F5 saves a scenario with the target, and names it");
 
