@@ -132,10 +132,7 @@ EMSCRIPTEN_KEEPALIVE int page_begin(int size)
     Page& page = ThePage();
     sim::Host& host = TheHost();
     host.SetOutput(&page.out);
-    if (host.Started()) {
-        std::string ignored;
-        host.Stop(ignored);
-    }
+    if (host.Started() && !Run("stop")) return 0;
     page.autopilot.reset();
     page.display = 0;
     page.time = page.pending = 0;
@@ -164,6 +161,14 @@ EMSCRIPTEN_KEEPALIVE int page_begin(int size)
     if (display == nullptr) return 0;
     page.display = display->number;
     return 1;
+}
+
+// The end of a run: the displays closed and the plug-in unloaded.
+EMSCRIPTEN_KEEPALIVE void page_end()
+{
+    ThePage().autopilot.reset();
+    ThePage().display = 0;
+    if (TheHost().Started()) Run("stop");
 }
 
 // The pilot's input, as a script command (key, button, cancel, ...).
