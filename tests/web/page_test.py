@@ -184,6 +184,11 @@ def main():
     if chromium is None or chromedriver is None:
         print("skipped: no chromium or chromedriver on PATH")
         return SKIPPED
+    try:
+        import selenium  # noqa: F401
+    except ImportError:
+        print("skipped: no Selenium for " + sys.executable)
+        return SKIPPED
     work = args.work or tempfile.mkdtemp(prefix="tarvik-web-")
     os.makedirs(work, exist_ok=True)
 
