@@ -149,7 +149,7 @@ FloorInputs ReadFloorInputs(MFDTarvik& display)
     VESSEL* vessel = display.Vessel;
     in.target_lon = display.TargetLon;
     in.target_lat = display.TargetLat;
-    VECTOR3 ground = {0, 0, 0};
+    VECTOR3 ground = {{0, 0, 0}};
     vessel->GetGroundspeedVector(FRAME_HORIZON, ground);
     in.gx = ground.x;
     in.gy = ground.y;

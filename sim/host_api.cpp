@@ -514,7 +514,7 @@ bool VESSEL::GetGroundspeedVector(REFFRAME frame, VECTOR3& velocity) const
     sim::Vessel* vessel = VesselFor(this, "VESSEL::GetGroundspeedVector");
     // Only the horizon frame is modelled: x east, y up, z north.
     const bool done = vessel != nullptr && frame == FRAME_HORIZON;
-    if (done) velocity = {vessel->state.ve, vessel->state.vu, vessel->state.vn};
+    if (done) velocity = {{vessel->state.ve, vessel->state.vu, vessel->state.vn}};
     if (host.log) {
         host.LogCall("VESSEL::GetGroundspeedVector", host.HandleName(handle_) + " " + Int(frame),
                      done ? "true " + FormatDouble(velocity.x) + " " + FormatDouble(velocity.y) + " " +

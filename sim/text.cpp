@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "sim/sim.h"
 
@@ -41,13 +42,56 @@ std::string Quote(const std::string& text)
     return "\"" + Escape(text.data(), text.size()) + "\"";
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// The web page's C++ library has no to_chars for doubles: the fewest digits
+// that read back as the same value, laid out as to_chars lays them out
+// (fixed or scientific, whichever is shorter; fixed on a tie).
+std::string ShortestDouble(double value)
+{
+    char text[48];
+    int precision = 1;
+    for (; precision < 17; ++precision) {
+        std::snprintf(text, sizeof text, "%.*e", precision - 1, value);
+        if (std::strtod(text, nullptr) == value) break;
+    }
+    std::snprintf(text, sizeof text, "%.*e", precision - 1, value);
+    const bool negative = text[0] == '-';
+    const std::string scientific_text = text + (negative ? 1 : 0);
+    const size_t e = scientific_text.find('e');
+    const int exponent = std::atoi(scientific_text.c_str() + e + 1);
+    std::string digits;
+    for (size_t i = 0; i < e; ++i)
+        if (scientific_text[i] != '.') digits += scientific_text[i];
+    const int count = static_cast<int>(digits.size());
+    std::string fixed;
+    if (exponent >= count - 1)
+        fixed = digits + std::string(static_cast<size_t>(exponent - (count - 1)), '0');
+    else if (exponent >= 0)
+        fixed = digits.substr(0, static_cast<size_t>(exponent + 1)) + "." + digits.substr(static_cast<size_t>(exponent + 1));
+    else
+        fixed = "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+    const int magnitude = std::abs(exponent);
+    const std::string scientific = digits.substr(0, 1) + (count > 1 ? "." + digits.substr(1) : "") + "e" +
+                                   (exponent < 0 ? "-" : "+") + (magnitude < 10 ? "0" : "") + std::to_string(magnitude);
+    return (negative ? "-" : "") + (scientific.size() < fixed.size() ? scientific : fixed);
+}
+
+}  // namespace
+#endif
+
 std::string FormatDouble(double value)
 {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+#ifdef __EMSCRIPTEN__
+    return ShortestDouble(value);
+#else
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
+#endif
 }
 
 std::string FormatColour(DWORD colour)

@@ -218,7 +218,7 @@ Observation Autopilot::Observe() const
     seen.lon = lon / RadiansPerDegree;
     seen.lat = lat / RadiansPerDegree;
     seen.altitude = vessel->GetAltitude(ALTMODE_GROUND) - vessel->GetCOG_elev();
-    VECTOR3 velocity = {0, 0, 0};
+    VECTOR3 velocity = {{0, 0, 0}};
     vessel->GetGroundspeedVector(FRAME_HORIZON, velocity);
     seen.east = velocity.x;
     seen.up = velocity.y;

@@ -54,7 +54,7 @@ TEST_F(World, AVesselAnswersInRadiansMetresAndTheHorizonFrame)
     EXPECT_EQ(v.y, -2);
     EXPECT_EQ(v.z, 3);
     // Only the horizon frame is modelled: another frame is no answer, not a wrong one.
-    VECTOR3 untouched = {7, 8, 9};
+    VECTOR3 untouched = {{7, 8, 9}};
     EXPECT_FALSE(vessel->GetGroundspeedVector(FRAME_GLOBAL, untouched));
     EXPECT_EQ(untouched.x, 7);
     double heading = 0;

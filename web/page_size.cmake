@@ -1,0 +1,17 @@
+# Prints the size of the page's files: the WebAssembly image, the scripts
+# and page, the fonts. -DPAGE=folder
+file(GLOB _wasm ${PAGE}/*.wasm)
+file(GLOB _scripts ${PAGE}/*.js ${PAGE}/*.html ${PAGE}/*.css)
+file(GLOB _fonts ${PAGE}/fonts/*)
+set(_total 0)
+foreach(_kind wasm scripts fonts)
+  set(_sum 0)
+  foreach(_file ${_${_kind}})
+    file(SIZE ${_file} _size)
+    math(EXPR _sum "${_sum} + ${_size}")
+  endforeach()
+  set(_${_kind}_bytes ${_sum})
+  math(EXPR _total "${_total} + ${_sum}")
+endforeach()
+math(EXPR _kib "(${_total} + 512) / 1024")
+message("web page ${PAGE}: ${_kib} KiB in all (wasm ${_wasm_bytes} bytes, scripts and page ${_scripts_bytes}, fonts ${_fonts_bytes})")
