@@ -75,6 +75,15 @@ add_test(NAME wine.no-rtti
           -P ${CMAKE_SOURCE_DIR}/windows/wine_output.cmake)
 list(APPEND _wine_tests wine.no-rtti)
 
+# Bad input handled as on Linux: the fuzz seeds that a script can carry.
+foreach(_kind target_entry memory_entry load_settings)
+  add_test(NAME wine.seeds.${_kind}
+    COMMAND ${CMAKE_COMMAND} -DWINE=${TARVIK_WINE} -DWINEPATH=${TARVIK_WINEPATH} -DWINDOWS_SIM=${_win_sim}
+            -DLINUX_SIM=$<TARGET_FILE:tarvik-sim> -DKIND=${_kind} -DSEEDS=${CMAKE_SOURCE_DIR}/fuzz/corpus/${_kind}
+            -DWORK=${CMAKE_BINARY_DIR}/wine/seeds-${_kind} -P ${CMAKE_SOURCE_DIR}/windows/wine_seeds.cmake)
+  list(APPEND _wine_tests wine.seeds.${_kind})
+endforeach()
+
 file(GLOB _scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scripts/*.tsim)
 foreach(_script ${_scripts})
   get_filename_component(_name ${_script} NAME_WE)

@@ -1,6 +1,5 @@
 // A display's target in the scenario: the LONLAT item.
 #include <ctype.h>
-#include <stdlib.h>
 
 #include "display/display.h"
 #include "module/module.h"
@@ -52,15 +51,15 @@ void MFDTarvik::LoadState(FILEHANDLE scenario)
         if (line == nullptr || !StartsWithNoCase(line, TargetKey, TargetKeyLength)) continue;
         // Two numbers as "%lf %lf" reads them: one that cannot be read leaves
         // its field as it was, and the second is read only after the first.
-        // (strtod rather than sscanf: a number too large for a double is
+        // (ReadNumber rather than sscanf: a number too large for a double is
         // defined as infinity.) The last matching line decides.
         const char* text = line + TargetKeyLength;
-        char* end = nullptr;
-        const double lon = strtod(text, &end);
+        const char* end = nullptr;
+        const double lon = ReadNumber(text, &end);
         if (end != text) {
             TargetLon = lon;
             text = end;
-            const double lat = strtod(text, &end);
+            const double lat = ReadNumber(text, &end);
             if (end != text) TargetLat = lat;
         }
         PutVesselTarget(Vessel, TargetLon, TargetLat);

@@ -1,6 +1,5 @@
 // The four memory positions and the settings file that keeps them.
 #include <math.h>
-#include <stdlib.h>
 #include <string.h>
 
 #include "storage/storage.h"
@@ -55,8 +54,8 @@ int LoadSettings()
             if (bar != nullptr) {
                 // atof's reading, with a number too large for a double
                 // defined as infinity. The first stops at the bar.
-                memory.lon = strtod(position, nullptr);
-                memory.lat = strtod(bar + 1, nullptr);
+                memory.lon = ReadNumber(position, nullptr);
+                memory.lat = ReadNumber(bar + 1, nullptr);
             }
         } else {
             memory.lon = 0;

@@ -1,6 +1,5 @@
 // The input box's two handlers: a typed target and a typed memory position.
 #include <math.h>
-#include <stdlib.h>
 #include <string.h>
 
 #include "display/display.h"
@@ -51,9 +50,9 @@ char* NumberText(char* work, char* letter, bool stop_at_blank)
 // The letter, not a typed sign, gives the sign.
 double SignedValue(const char* number, bool negative)
 {
-    // atof's reading; strtod defines a number beyond a double's range as
+    // atof's reading, with a number beyond a double's range defined as
     // infinity, which the range test then refuses.
-    const double magnitude = fabs(strtod(number, nullptr));
+    const double magnitude = fabs(ReadNumber(number, nullptr));
     return negative ? -magnitude : magnitude;
 }
 

@@ -24,6 +24,12 @@ int FormatTextV(char* out, size_t size, const char* format, va_list args);
 char* FindFirstNoCase(char* text, const char* pattern, int limit);
 // Last occurrence of pattern in text; null when none.
 char* FindLastNoCase(char* text, const char* pattern);
+// The number at the start of text, after blanks, as strtod reads it in the
+// C locale: an optional sign, then a decimal number with an optional
+// exponent, "inf", "infinity" or "nan" (in either case); no hexadecimal
+// numbers. A number beyond a double's range is an infinity. Sets end just
+// past the number, or to text with 0 when there is none.
+double ReadNumber(const char* text, const char** end);
 // The length of text, counting at most limit bytes.
 size_t BoundedLength(const char* text, size_t limit);
 // Mode 0: trailing white space, then leading blanks; 1: trailing only;

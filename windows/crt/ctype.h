@@ -10,6 +10,7 @@ int tolower(int character);
 int toupper(int character);
 int isspace(int character);
 int isdigit(int character);
+int isalnum(int character);
 
 #ifdef __cplusplus
 }
