@@ -90,5 +90,5 @@ tarvik_windows_dll(TarvikMFD TARGET i686-pc-windows-msvc MACHINE x86 DLLTOOL_MAC
 # The same DLL without run-time type information: the checks must refuse it,
 # and the stand-in host must draw nothing with it, as the host would.
 tarvik_windows_dll(TarvikMFD-no-rtti TARGET i686-pc-windows-msvc MACHINE x86 DLLTOOL_MACHINE i386
-  HOST_NAMES ${CMAKE_SOURCE_DIR}/windows/orbiter-x86.def OUTPUT ${CMAKE_BINARY_DIR}/no-rtti/TarvikMFD.dll
+  HOST_NAMES ${CMAKE_SOURCE_DIR}/windows/orbiter-x86.def OUTPUT ${CMAKE_BINARY_DIR}/no-rtti/NoTypeInformation.dll
   FLAGS -fno-rtti)

@@ -31,7 +31,7 @@ if(TARVIK_FILE_TOOL AND TARVIK_READOBJ)
     COMMAND ${_image_check} -DDLL=${_win_dll} -DEXE=${_win_sim} -P ${CMAKE_SOURCE_DIR}/windows/pe_check.cmake)
   # The same checks refuse the DLL built without type information.
   add_test(NAME windows.images-no-rtti
-    COMMAND ${_image_check} -DDLL=${_win_dir}/no-rtti/TarvikMFD.dll -DEXPECT=no-rtti
+    COMMAND ${_image_check} -DDLL=${_win_dir}/no-rtti/NoTypeInformation.dll -DEXPECT=no-rtti
             -P ${CMAKE_SOURCE_DIR}/windows/pe_check.cmake)
   set_tests_properties(windows.images windows.images-no-rtti PROPERTIES FIXTURES_REQUIRED windows_build)
 endif()
@@ -69,7 +69,7 @@ list(APPEND _wine_tests wine.strings)
 # fails: its draws go to Update(HDC) and show nothing.
 add_test(NAME wine.no-rtti
   COMMAND ${CMAKE_COMMAND} -DWINE=${TARVIK_WINE} -DPROGRAM=${_win_sim}
-          "-DARGS=run;--module;Z:${_win_dir}/no-rtti/TarvikMFD.dll;Z:${CMAKE_SOURCE_DIR}/tests/windows/no-rtti.tsim"
+          "-DARGS=run;--module;Z:${_win_dir}/no-rtti/NoTypeInformation.dll;Z:${CMAKE_SOURCE_DIR}/tests/windows/no-rtti.tsim"
           -DEXPECTED=${CMAKE_SOURCE_DIR}/tests/windows/no-rtti.out
           -DACTUAL=${CMAKE_BINARY_DIR}/wine/no-rtti.out
           -P ${CMAKE_SOURCE_DIR}/windows/wine_output.cmake)

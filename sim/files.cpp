@@ -20,53 +20,13 @@ const char* const ItemLineEnd = "\r\n";
 const char* const ItemLineEnd = "\n";
 #endif
 
-namespace {
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-// Blanks and tabs off both ends; no other byte is trimmed.
-std::string TrimBlanks(const std::string& text)
-{
-    size_t first = 0, last = text.size();
-    while (first < last && IsBlank(text[first])) ++first;
-    while (last > first && IsBlank(text[last - 1])) --last;
-    return text.substr(first, last - first);
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 bool FindItem(const std::string& content, const std::string& key, std::string& value)
 {
-    size_t start = 0;
-    while (start < content.size()) {
-        size_t end = content.find('\n', start);
-        const bool last = end == std::string::npos;
-        if (last) end = content.size();
-        std::string line = content.substr(start, end - start);
-        start = end + 1;
-        // A text-mode stream: the CR of a CR LF goes with the line feed.
-        if (!last && !line.empty() && line.back() == '\r') line.pop_back();
+    for (std::string line : SplitLines(content)) {
         // The host reads each line into a buffer of ItemLineSize bytes; a
         // line that does not fit ends the search.
         if (line.size() >= ItemLineSize) return false;
-        // From here on the line is a C string.
-        const size_t terminator = line.find('\0');
-        if (terminator != std::string::npos) line.erase(terminator);
-        const size_t comment = line.find(';');
-        if (comment != std::string::npos) line.erase(comment);
-        line = TrimBlanks(line);
+        line = HostLine(line);
         if (EqualNoCase(line, "END_PARSE")) return false;
         const size_t equals = line.find('=');
         if (!EqualNoCase(TrimBlanks(line.substr(0, equals)), key)) continue;

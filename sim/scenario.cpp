@@ -74,42 +74,6 @@ void Host::WriteScenarioLine(FILEHANDLE handle, const std::string& line)
 
 namespace {
 
-// A scenario line as the host's reader sees it: a C string (up to a zero
-// byte), its `;` comment and the blanks and tabs at both ends dropped.
-std::string CleanScenarioLine(const std::string& line)
-{
-    std::string text = line.substr(0, line.find('\0'));
-    text = text.substr(0, text.find(';'));
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return std::string();
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-bool EqualNoCase(const std::string& a, const char* b)
-{
-    size_t i = 0;
-    for (; i < a.size() && b[i] != '\0'; ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    }
-    return i == a.size() && b[i] == '\0';
-}
-
-// A file's lines; a CR before a line feed goes with it (text mode).
-std::vector<std::string> SplitLines(const std::string& content)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < content.size()) {
-        size_t end = content.find('\n', start);
-        const bool last = end == std::string::npos;
-        if (last) end = content.size();
-        std::string line = content.substr(start, end - start);
-        if (!last && !line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
 
 }  // namespace
 
@@ -122,7 +86,7 @@ bool Host::ReadScenarioLine(FILEHANDLE handle, char*& line)
     }
     ScenarioState& scenario = *found->second;
     if (scenario.next >= scenario.lines.size()) return false;
-    const std::string text = CleanScenarioLine(scenario.lines[scenario.next++]);
+    const std::string text = HostLine(scenario.lines[scenario.next++]);
     // Only END stops the reader; END_MFD is a line like any other.
     if (EqualNoCase(text, "END")) return false;
     // A buffer of exactly the line's size, made anew for each line: a
@@ -214,7 +178,7 @@ bool Host::LoadScenario(const std::string& file, std::string& error)
     }
     for (size_t index = 1; index < lines.size(); ++index) {
         const std::string where = file + ":" + std::to_string(index + 1) + ": ";
-        const std::string line = CleanScenarioLine(lines[index]);
+        const std::string line = HostLine(lines[index]);
         // The mode's lines are its own: the host skips to END_MFD.
         if (part == Part::DisplayLines) {
             if (EqualNoCase(line, "END_MFD")) part = Part::Top;

@@ -75,6 +75,16 @@ bool ParseInteger(const std::string& word, long long& value);
 // A decimal number; false when the whole word is not one.
 bool ParseNumber(const std::string& word, double& value);
 
+// How the host reads its text files: a file's lines (a CR before a line
+// feed goes with it, as in a text-mode stream); blanks and tabs off both
+// ends, no other byte; a line as the host's item and scenario readers take
+// it: a C string (up to a zero byte) without its `;` comment and outer
+// blanks; and words compared without regard to case.
+std::vector<std::string> SplitLines(const std::string& content);
+std::string TrimBlanks(const std::string& text);
+std::string HostLine(const std::string& line);
+bool EqualNoCase(const std::string& a, const std::string& b);
+
 // ---- The world --------------------------------------------------------------
 
 enum class ObjectKind { Body, Vessel };

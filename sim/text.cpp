@@ -1,4 +1,5 @@
 // Text helpers: the trace escapes, number formats and script word splitting.
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -209,6 +210,44 @@ bool ParseNumber(const std::string& word, double& value)
     char* end = nullptr;
     value = std::strtod(begin, &end);
     return end != begin && *end == '\0';
+}
+
+std::vector<std::string> SplitLines(const std::string& content)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < content.size()) {
+        size_t end = content.find('\n', start);
+        const bool last = end == std::string::npos;
+        if (last) end = content.size();
+        std::string line = content.substr(start, end - start);
+        if (!last && !line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string TrimBlanks(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::string HostLine(const std::string& line)
+{
+    std::string text = line.substr(0, line.find('\0'));
+    return TrimBlanks(text.substr(0, text.find(';')));
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    }
+    return true;
 }
 
 }  // namespace sim

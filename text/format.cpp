@@ -215,7 +215,7 @@ char DigitAt(const Decimal& d, int index)
 
 // ---- Conversions ----------------------------------------------------------
 
-struct Spec {
+struct Directive {
     bool left = false, plus = false, space = false, zero = false, alternate = false;
     int width = 0;
     int precision = -1;
@@ -251,22 +251,22 @@ void EmitExponent(Output& out, const Decimal& d, int precision, bool point, bool
 }
 
 // The digits of a finite |value| in the conversion's notation.
-void EmitFloatBody(Output& out, const Spec& spec, double magnitude)
+void EmitFloatBody(Output& out, const Directive& directive, double magnitude)
 {
     Decimal d;
     ExactDecimal(magnitude, d);
-    const bool upper = spec.conversion == 'F' || spec.conversion == 'E' || spec.conversion == 'G';
-    int precision = spec.precision < 0 ? 6 : spec.precision;
-    switch (spec.conversion) {
+    const bool upper = directive.conversion == 'F' || directive.conversion == 'E' || directive.conversion == 'G';
+    int precision = directive.precision < 0 ? 6 : directive.precision;
+    switch (directive.conversion) {
     case 'f':
     case 'F':
         RoundDigits(d, d.point + precision);
-        EmitFixed(out, d, precision, spec.alternate);
+        EmitFixed(out, d, precision, directive.alternate);
         return;
     case 'e':
     case 'E':
         RoundDigits(d, precision + 1);
-        EmitExponent(out, d, precision, spec.alternate, upper);
+        EmitExponent(out, d, precision, directive.alternate, upper);
         return;
     default: {  // g, G
         if (precision == 0) precision = 1;
@@ -274,63 +274,63 @@ void EmitFloatBody(Output& out, const Spec& spec, double magnitude)
         const int exponent = d.count == 0 ? 0 : d.point - 1;
         if (exponent < precision && exponent >= -4) {
             int fraction = precision - 1 - exponent;
-            if (!spec.alternate) {  // trailing zeros go, and a bare point with them
+            if (!directive.alternate) {  // trailing zeros go, and a bare point with them
                 const int significant = d.count - d.point;
                 if (fraction > significant) fraction = significant > 0 ? significant : 0;
             }
-            EmitFixed(out, d, fraction, spec.alternate);
+            EmitFixed(out, d, fraction, directive.alternate);
         } else {
             int fraction = precision - 1;
-            if (!spec.alternate && fraction > d.count - 1) fraction = d.count > 1 ? d.count - 1 : 0;
-            EmitExponent(out, d, fraction, spec.alternate, upper);
+            if (!directive.alternate && fraction > d.count - 1) fraction = d.count > 1 ? d.count - 1 : 0;
+            EmitExponent(out, d, fraction, directive.alternate, upper);
         }
         return;
     }
     }
 }
 
-void EmitFloatBodyOrSpecial(Output& out, const Spec& spec, double magnitude)
+void EmitFloatBodyOrSpecial(Output& out, const Directive& directive, double magnitude)
 {
-    const bool upper = spec.conversion == 'F' || spec.conversion == 'E' || spec.conversion == 'G';
+    const bool upper = directive.conversion == 'F' || directive.conversion == 'E' || directive.conversion == 'G';
     if (magnitude != magnitude) {
         out.Write(upper ? "NAN" : "nan", 3);
     } else if (magnitude > 1.7976931348623157e308) {
         out.Write(upper ? "INF" : "inf", 3);
     } else {
-        EmitFloatBody(out, spec, magnitude);
+        EmitFloatBody(out, directive, magnitude);
     }
 }
 
-void PadAndEmit(Output& out, const Spec& spec, const char* sign, size_t body_length, bool zero_pad,
-                void (*emit_body)(Output&, const Spec&, const void*), const void* data)
+void PadAndEmit(Output& out, const Directive& directive, const char* sign, size_t body_length, bool zero_pad,
+                void (*emit_body)(Output&, const Directive&, const void*), const void* data)
 {
     const size_t sign_length = strlen(sign);
-    const long padding = spec.width > static_cast<long>(sign_length + body_length)
-                             ? spec.width - static_cast<long>(sign_length + body_length)
+    const long padding = directive.width > static_cast<long>(sign_length + body_length)
+                             ? directive.width - static_cast<long>(sign_length + body_length)
                              : 0;
-    if (!spec.left && !zero_pad) out.Repeat(' ', padding);
+    if (!directive.left && !zero_pad) out.Repeat(' ', padding);
     out.Write(sign, sign_length);
-    if (!spec.left && zero_pad) out.Repeat('0', padding);
-    emit_body(out, spec, data);
-    if (spec.left) out.Repeat(' ', padding);
+    if (!directive.left && zero_pad) out.Repeat('0', padding);
+    emit_body(out, directive, data);
+    if (directive.left) out.Repeat(' ', padding);
 }
 
-void EmitFloatData(Output& out, const Spec& spec, const void* data)
+void EmitFloatData(Output& out, const Directive& directive, const void* data)
 {
-    EmitFloatBodyOrSpecial(out, spec, *static_cast<const double*>(data));
+    EmitFloatBodyOrSpecial(out, directive, *static_cast<const double*>(data));
 }
 
-void FormatFloat(Output& out, const Spec& spec, double value)
+void FormatFloat(Output& out, const Directive& directive, double value)
 {
     uint64_t bits = 0;
     memcpy(&bits, &value, sizeof bits);
     const bool negative = (bits >> 63) != 0;
     const double magnitude = negative ? -value : value;
-    const char* sign = negative ? "-" : spec.plus ? "+" : spec.space ? " " : "";
+    const char* sign = negative ? "-" : directive.plus ? "+" : directive.space ? " " : "";
     Output counter = {nullptr, 0, 0};
-    EmitFloatBodyOrSpecial(counter, spec, magnitude);
+    EmitFloatBodyOrSpecial(counter, directive, magnitude);
     const bool finite = magnitude == magnitude && magnitude <= 1.7976931348623157e308;
-    PadAndEmit(out, spec, sign, counter.length, spec.zero && !spec.left && finite, EmitFloatData, &magnitude);
+    PadAndEmit(out, directive, sign, counter.length, directive.zero && !directive.left && finite, EmitFloatData, &magnitude);
 }
 
 struct IntegerText {
@@ -339,25 +339,25 @@ struct IntegerText {
     int precision;
 };
 
-void EmitIntegerData(Output& out, const Spec&, const void* data)
+void EmitIntegerData(Output& out, const Directive&, const void* data)
 {
     const IntegerText& text = *static_cast<const IntegerText*>(data);
     out.Repeat('0', text.precision - text.length);
     for (int i = text.length - 1; i >= 0; --i) out.Put(text.digits[i]);
 }
 
-void FormatInteger(Output& out, const Spec& spec, bool negative, unsigned long long magnitude)
+void FormatInteger(Output& out, const Directive& directive, bool negative, unsigned long long magnitude)
 {
     IntegerText text;
     text.length = 0;
     BigInteger big;
     MakeBigInteger(big, magnitude, 0);
     while (big.used > 0) text.digits[text.length++] = static_cast<char>('0' + DivideSmall(big, 10));
-    text.precision = spec.precision < 0 ? 1 : spec.precision;
+    text.precision = directive.precision < 0 ? 1 : directive.precision;
     if (text.precision < text.length) text.precision = text.length;
-    const char* sign = negative ? "-" : (spec.conversion != 'u' && spec.plus) ? "+"
-                                    : (spec.conversion != 'u' && spec.space) ? " " : "";
-    PadAndEmit(out, spec, sign, static_cast<size_t>(text.precision), spec.zero && spec.precision < 0 && !spec.left,
+    const char* sign = negative ? "-" : (directive.conversion != 'u' && directive.plus) ? "+"
+                                    : (directive.conversion != 'u' && directive.space) ? " " : "";
+    PadAndEmit(out, directive, sign, static_cast<size_t>(text.precision), directive.zero && directive.precision < 0 && !directive.left,
                EmitIntegerData, &text);
 }
 
@@ -366,16 +366,16 @@ struct PlainText {
     size_t length;
 };
 
-void EmitPlainData(Output& out, const Spec&, const void* data)
+void EmitPlainData(Output& out, const Directive&, const void* data)
 {
     const PlainText& plain = *static_cast<const PlainText*>(data);
     out.Write(plain.text, plain.length);
 }
 
-void FormatPlain(Output& out, const Spec& spec, const char* text, size_t length)
+void FormatPlain(Output& out, const Directive& directive, const char* text, size_t length)
 {
     const PlainText plain = {text, length};
-    PadAndEmit(out, spec, "", length, false, EmitPlainData, &plain);
+    PadAndEmit(out, directive, "", length, false, EmitPlainData, &plain);
 }
 
 bool IsDigit(char c)
@@ -408,35 +408,35 @@ int FormatTextV(char* out, size_t size, const char* format, va_list args)
             continue;
         }
         ++p;
-        Spec spec;
+        Directive directive;
         for (;; ++p) {
-            if (*p == '-') spec.left = true;
-            else if (*p == '+') spec.plus = true;
-            else if (*p == ' ') spec.space = true;
-            else if (*p == '0') spec.zero = true;
-            else if (*p == '#') spec.alternate = true;
+            if (*p == '-') directive.left = true;
+            else if (*p == '+') directive.plus = true;
+            else if (*p == ' ') directive.space = true;
+            else if (*p == '0') directive.zero = true;
+            else if (*p == '#') directive.alternate = true;
             else break;
         }
         if (*p == '*') {
             long width = va_arg(args, int);  // a negative width means left-justified
             if (width < 0) {
-                spec.left = true;
+                directive.left = true;
                 width = -width;
             }
-            spec.width = width > MaxWidth ? MaxWidth : static_cast<int>(width);
+            directive.width = width > MaxWidth ? MaxWidth : static_cast<int>(width);
             ++p;
         } else {
-            spec.width = ReadNumber(p);
+            directive.width = ReadNumber(p);
         }
         if (*p == '.') {
             ++p;
             if (*p == '*') {
                 const long precision = va_arg(args, int);  // a negative one counts as none
-                spec.precision = precision < 0 ? -1 : precision > MaxWidth ? static_cast<int>(MaxWidth)
+                directive.precision = precision < 0 ? -1 : precision > MaxWidth ? static_cast<int>(MaxWidth)
                                                                             : static_cast<int>(precision);
                 ++p;
             } else {
-                spec.precision = ReadNumber(p);
+                directive.precision = ReadNumber(p);
             }
         }
         int longs = 0;
@@ -444,7 +444,7 @@ int FormatTextV(char* out, size_t size, const char* format, va_list args)
             ++longs;
             ++p;
         }
-        spec.conversion = *p;
+        directive.conversion = *p;
         switch (*p) {
         case 'd':
         case 'i': {
@@ -453,14 +453,14 @@ int FormatTextV(char* out, size_t size, const char* format, va_list args)
                                                  : va_arg(args, int);
             const unsigned long long magnitude =
                 value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-            FormatInteger(output, spec, value < 0, magnitude);
+            FormatInteger(output, directive, value < 0, magnitude);
             break;
         }
         case 'u': {
             const unsigned long long value = longs >= 2 ? va_arg(args, unsigned long long)
                                              : longs == 1 ? va_arg(args, unsigned long)
                                                           : va_arg(args, unsigned int);
-            FormatInteger(output, spec, false, value);
+            FormatInteger(output, directive, false, value);
             break;
         }
         case 'f':
@@ -469,21 +469,21 @@ int FormatTextV(char* out, size_t size, const char* format, va_list args)
         case 'E':
         case 'g':
         case 'G':
-            FormatFloat(output, spec, va_arg(args, double));
+            FormatFloat(output, directive, va_arg(args, double));
             break;
         case 's': {
             const char* text = va_arg(args, const char*);
             if (text == nullptr) text = "(null)";
             size_t length = 0;
-            while ((spec.precision < 0 || length < static_cast<size_t>(spec.precision)) && text[length] != '\0') {
+            while ((directive.precision < 0 || length < static_cast<size_t>(directive.precision)) && text[length] != '\0') {
                 ++length;
             }
-            FormatPlain(output, spec, text, length);
+            FormatPlain(output, directive, text, length);
             break;
         }
         case 'c': {
             const char c = static_cast<char>(va_arg(args, int));
-            FormatPlain(output, spec, &c, 1);
+            FormatPlain(output, directive, &c, 1);
             break;
         }
         case '%':
