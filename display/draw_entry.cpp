@@ -114,7 +114,7 @@ void MFDTarvik::DrawWelcomePage()
     PutRow(13, "IFOV resolution.");
     CurrentSurface->SetTextColor(DarkGrey);
     FormatText(LineBuffer, sizeof LineBuffer, "Version: %04i%02i%02i by Quendel", static_cast<int>(BuildYear),
-             static_cast<int>(BuildMonth), static_cast<int>(BuildDay));
+               static_cast<int>(BuildMonth), static_cast<int>(BuildDay));
     PutRow(15, LineBuffer);
     PutRow(16, "Settings: Config/MFD/TarvikMFD.cfg");
     PutRow(17, "Manual: Doc/TarvikMFD.md");

@@ -215,14 +215,14 @@ void MFDTarvik::DrawLandingDisplay(int line_height, int text_left)
     if (distance < 0) distance = 0;
     bearing = OneTurnAtMost(bearing);
     FormatText(LineBuffer, sizeof LineBuffer, "HDist: %s Dir: %s", FormatMagnitude(distance, "m"),
-             FormatBearing(bearing));
+               FormatBearing(bearing));
     PutText(text_left, 2 * lh, LineBuffer);
     surface->SetTextColor(SpeedLineColour);
     if (zero_speed)
         FormatText(LineBuffer, sizeof LineBuffer, "HSpeed 0.00m/s  Dir: %s", FormatBearing(motion_direction));
     else
         FormatText(LineBuffer, sizeof LineBuffer, "HSpeed %s  Dir: %s", FormatMagnitude(speed, "m/s"),
-                 FormatBearing(motion_direction));
+                   FormatBearing(motion_direction));
     PutText(text_left, 3 * lh, LineBuffer);
     surface->SetTextColor(Green);
 
