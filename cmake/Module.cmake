@@ -1,19 +1,13 @@
 # The module: its logic as a static library (linked straight into unit
 # tests), and the loadable plug-in built from it with the entry point.
-file(GLOB TARVIK_MODULE_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/module/*.cpp
-  ${CMAKE_SOURCE_DIR}/storage/*.cpp
-  ${CMAKE_SOURCE_DIR}/text/*.cpp
-  ${CMAKE_SOURCE_DIR}/geometry/*.cpp
-  ${CMAKE_SOURCE_DIR}/display/*.cpp)
+include(cmake/ModuleSources.cmake)
+tarvik_module_sources(TARVIK_MODULE_SOURCES ${CMAKE_SOURCE_DIR})
 list(FILTER TARVIK_MODULE_SOURCES EXCLUDE REGEX "/module/dll_entry\\.cpp$")
 
 add_library(tarvik_module STATIC ${TARVIK_MODULE_SOURCES})
 target_include_directories(tarvik_module PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(tarvik_module PUBLIC ${CMAKE_DL_LIBS})
-target_compile_definitions(tarvik_module PUBLIC
-  TARVIK_BUILD_YEAR=${TARVIK_BUILD_YEAR} TARVIK_BUILD_MONTH=${TARVIK_BUILD_MONTH}
-  TARVIK_BUILD_DAY=${TARVIK_BUILD_DAY} "TARVIK_MODULE_DATE=\"${TARVIK_MODULE_DATE}\"")
+target_compile_definitions(tarvik_module PUBLIC ${TARVIK_MODULE_DEFINITIONS})
 # Plain and small: no exceptions. Run-time type information stays: the host
 # casts each instance to MFD2 and draws nothing when the cast fails.
 target_compile_options(tarvik_module PRIVATE -fno-exceptions)

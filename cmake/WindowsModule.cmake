@@ -10,18 +10,15 @@ find_program(TARVIK_LLD_LINK NAMES lld-link lld-link-14 REQUIRED)
 find_program(TARVIK_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14 REQUIRED)
 find_program(TARVIK_LLVM_RC NAMES llvm-rc llvm-rc-14 REQUIRED)
 
-file(GLOB TARVIK_DLL_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/module/*.cpp
-  ${CMAKE_SOURCE_DIR}/storage/*.cpp
-  ${CMAKE_SOURCE_DIR}/text/*.cpp
-  ${CMAKE_SOURCE_DIR}/geometry/*.cpp
-  ${CMAKE_SOURCE_DIR}/display/*.cpp)
+include(cmake/ModuleSources.cmake)
+tarvik_module_sources(TARVIK_DLL_SOURCES ${CMAKE_SOURCE_DIR})
 
 # tarvik_windows_dll(name TARGET triple MACHINE x86 DLLTOOL_MACHINE i386
 #                    HOST_NAMES file.def OUTPUT path [FLAGS extra compiler flags])
 function(tarvik_windows_dll name)
   cmake_parse_arguments(DLL "" "TARGET;MACHINE;DLLTOOL_MACHINE;HOST_NAMES;OUTPUT" "FLAGS" ${ARGN})
   set(_work ${CMAKE_BINARY_DIR}/${name})
+  list(TRANSFORM TARVIK_MODULE_DEFINITIONS PREPEND -D OUTPUT_VARIABLE _definitions)
   file(MAKE_DIRECTORY ${_work})
   set(_flags
     --target=${DLL_TARGET} -std=c++17 -O2 -Wall -Wextra -Werror=global-constructors -Werror=exit-time-destructors
@@ -35,9 +32,7 @@ function(tarvik_windows_dll name)
     -msse2
     -ffunction-sections -fdata-sections
     -nostdlibinc -isystem ${CMAKE_SOURCE_DIR}/windows/crt -I${CMAKE_SOURCE_DIR}
-    -DTARVIK_BUILD_YEAR=${TARVIK_BUILD_YEAR} -DTARVIK_BUILD_MONTH=${TARVIK_BUILD_MONTH}
-    -DTARVIK_BUILD_DAY=${TARVIK_BUILD_DAY} "-DTARVIK_MODULE_DATE=\"${TARVIK_MODULE_DATE}\""
-    ${DLL_FLAGS})
+    ${_definitions} ${DLL_FLAGS})
 
   set(_objects "")
   foreach(_source ${TARVIK_DLL_SOURCES})
