@@ -62,8 +62,10 @@ function(tarvik_windows_dll name)
     DEPENDS ${CMAKE_SOURCE_DIR}/windows/kernel32.def VERBATIM)
 
   set(_resources ${_work}/TarvikMFD.res)
+  # "--" ends the options: llvm-rc would read a path such as /check/... as
+  # its /C option followed by "heck/...".
   add_custom_command(OUTPUT ${_resources}
-    COMMAND ${TARVIK_LLVM_RC} /FO ${_resources} ${CMAKE_SOURCE_DIR}/windows/TarvikMFD.rc
+    COMMAND ${TARVIK_LLVM_RC} /FO ${_resources} -- ${CMAKE_SOURCE_DIR}/windows/TarvikMFD.rc
     DEPENDS ${CMAKE_SOURCE_DIR}/windows/TarvikMFD.rc VERBATIM)
 
   get_filename_component(_output_dir ${DLL_OUTPUT} DIRECTORY)
