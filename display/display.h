@@ -88,8 +88,50 @@ private:
 
 // ---- Module-wide drawing state --------------------------------------------
 
+// The host's surface of a draw as the pages call it. The same surface object
+// has another slot order in the host's 2024 release than in its 2016 one, so
+// each call goes through the declaration of the release that loaded the
+// module (SurfaceHas2024Slots, set at start from the host's version).
+class HostSurface {
+public:
+    typedef DrawSurface::TAlign_horizontal TAlign_horizontal;
+    typedef DrawSurface::TAlign_vertical TAlign_vertical;
+    static constexpr TAlign_horizontal LEFT = DrawSurface::LEFT;
+    static constexpr TAlign_horizontal CENTER = DrawSurface::CENTER;
+    static constexpr TAlign_horizontal RIGHT = DrawSurface::RIGHT;
+    static constexpr TAlign_vertical TOP = DrawSurface::TOP;
+
+    void Attach(DrawSurface* host) { host_ = host; }
+
+    oapi::Font* SetFont(oapi::Font* font);
+    oapi::Pen* SetPen(oapi::Pen* pen);
+    oapi::Brush* SetBrush(oapi::Brush* brush);
+    void SetTextAlign(TAlign_horizontal horizontal, TAlign_vertical vertical);
+    DWORD SetTextColor(DWORD colour);
+    DWORD GetCharSize();
+    bool Text(int x, int y, const char* text, int length);
+    void MoveTo(int x, int y);
+    void LineTo(int x, int y);
+    void Line(int x0, int y0, int x1, int y1);
+    void Rectangle(int x0, int y0, int x1, int y1);
+    void Ellipse(int x0, int y0, int x1, int y1);
+    void Polygon(const IVECTOR2* points, int count);
+
+private:
+    template <typename Call>
+    auto Dispatch(Call call);
+
+    DrawSurface* host_ = nullptr;
+};
+
+// True when the host that loaded the module lays out its surfaces as the
+// 2024 release does (its version FirstVersionWith2024Surface or later).
+extern bool SurfaceHas2024Slots;
+// Whether a host of that version (oapiGetOrbiterVersion()) has them.
+bool HostHas2024Surface(int host_version);
+
 // The surface of the latest draw; null until the first one.
-extern DrawSurface* CurrentSurface;
+extern HostSurface* CurrentSurface;
 enum { LineBufferSize = 1024 };
 // One display line, formatted just before it is drawn.
 extern char LineBuffer[LineBufferSize];

@@ -7,8 +7,13 @@
 #include "storage/storage.h"
 #include "text/text.h"
 
-DrawSurface* CurrentSurface = nullptr;
+HostSurface* CurrentSurface = nullptr;
 char LineBuffer[LineBufferSize];
+
+namespace {
+// The one HostSurface: every draw attaches the host's surface of that draw.
+HostSurface SurfaceOfDraw;
+}  // namespace
 
 namespace {
 
@@ -39,9 +44,11 @@ void PutText(int x, int y, const char* text)
     CurrentSurface->Text(x, y, text, static_cast<int>(length));
 }
 
-bool MFDTarvik::DrawDisplay(DrawSurface* surface)
+bool MFDTarvik::DrawDisplay(DrawSurface* host_surface)
 {
-    if (surface == nullptr) return true;
+    if (host_surface == nullptr) return true;
+    SurfaceOfDraw.Attach(host_surface);
+    HostSurface* const surface = &SurfaceOfDraw;
     CurrentSurface = surface;
 
     // The text pages keep the surface's own font: the line height is the

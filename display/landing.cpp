@@ -43,7 +43,7 @@ double OneTurnAtMost(double angle)
 }
 
 // A square of half-size s around (x, y), drawn as one closed path.
-void DrawSquare(DrawSurface* surface, double x, double y, double s)
+void DrawSquare(HostSurface* surface, double x, double y, double s)
 {
     surface->MoveTo(ToPixel(x - s), ToPixel(y - s));
     surface->LineTo(ToPixel(x + s), ToPixel(y - s));
@@ -52,7 +52,7 @@ void DrawSquare(DrawSurface* surface, double x, double y, double s)
     surface->LineTo(ToPixel(x - s), ToPixel(y - s));
 }
 
-void DrawBox(DrawSurface* surface, const LayoutBox& box, bool ellipse)
+void DrawBox(HostSurface* surface, const LayoutBox& box, bool ellipse)
 {
     const int left = ToPixel(box.left), top = ToPixel(box.top);
     const int right = ToPixel(box.right), bottom = ToPixel(box.bottom);
@@ -62,7 +62,7 @@ void DrawBox(DrawSurface* surface, const LayoutBox& box, bool ellipse)
         surface->Rectangle(left, top, right, bottom);
 }
 
-void DrawLine(DrawSurface* surface, const LayoutLine& line)
+void DrawLine(HostSurface* surface, const LayoutLine& line)
 {
     surface->Line(ToPixel(line.x0), ToPixel(line.y0), ToPixel(line.x1), ToPixel(line.y1));
 }
@@ -73,7 +73,7 @@ bool IsFinite(double x, double y) { return isfinite(x) && isfinite(y); }
 
 void MFDTarvik::DrawLandingDisplay(int line_height, int text_left)
 {
-    DrawSurface* const surface = CurrentSurface;
+    HostSurface* const surface = CurrentSurface;
     if (surface == nullptr || Vessel == nullptr) return;
     const int lh = line_height;
     const int half_width = static_cast<int>(DisplayWidth / 2);
@@ -89,7 +89,7 @@ void MFDTarvik::DrawLandingDisplay(int line_height, int text_left)
     SurfaceRef = Vessel->GetSurfaceRef();
     if (SurfaceRef == nullptr) {
         surface->SetTextColor(Green);
-        surface->SetTextAlign(DrawSurface::CENTER, DrawSurface::TOP);
+        surface->SetTextAlign(HostSurface::CENTER, HostSurface::TOP);
         PutText(half_width, 9 * lh, "No surface reference");
         PutText(half_width, 10 * lh, "Instrument deactivated");
         return;
@@ -101,7 +101,7 @@ void MFDTarvik::DrawLandingDisplay(int line_height, int text_left)
     }
     if (SurfaceRef == SunHandle) {
         surface->SetTextColor(Green);
-        surface->SetTextAlign(DrawSurface::CENTER, DrawSurface::TOP);
+        surface->SetTextAlign(HostSurface::CENTER, HostSurface::TOP);
         PutText(half_width, 9 * lh, "Deep Space");
         PutText(half_width, 10 * lh, "Instrument deactivated");
         return;
@@ -164,14 +164,14 @@ void MFDTarvik::DrawLandingDisplay(int line_height, int text_left)
     surface->Polygon(AltBar, 4);
     surface->SetBrush(nullptr);
     DrawBox(surface, AltGaugeBox, false);
-    surface->SetTextAlign(DrawSurface::RIGHT, DrawSurface::TOP);
+    surface->SetTextAlign(HostSurface::RIGHT, HostSurface::TOP);
     PutText(ToPixel(AltLabelPos.x), ToPixel(AltLabelPos.y), "Rad Alt");
     // A value that is not a number is shown as it is, not as 0.
     const double shown_altitude = altitude < 0 ? 0 : altitude;
     PutText(ToPixel(AltLabelPos.x), ToPixel(lh + AltLabelPos.y), FormatMagnitude(shown_altitude, "m"));
 
     // Vertical-speed gauge: linear, 6 m/s to either end from the plan's axis.
-    surface->SetTextAlign(DrawSurface::LEFT, DrawSurface::TOP);
+    surface->SetTextAlign(HostSurface::LEFT, HostSurface::TOP);
     DrawBox(surface, VsGaugeBox, false);
     PutText(ToPixel(VsLabelPos.x), ToPixel(VsLabelPos.y), "Vert Speed");
     PutText(ToPixel(VsLabelPos.x), ToPixel(lh + VsLabelPos.y), FormatMagnitude(vertical_speed, "m/s"));
@@ -247,7 +247,7 @@ void MFDTarvik::DrawLandingDisplay(int line_height, int text_left)
         if (distance < 1.5 && speed < 0.5) {
             const double ring = 18.7 * Unit;
             surface->Ellipse(ToPixel(mx - ring), ToPixel(my - ring), ToPixel(mx + ring), ToPixel(my + ring));
-            surface->SetTextAlign(DrawSurface::CENTER, DrawSurface::TOP);
+            surface->SetTextAlign(HostSurface::CENTER, HostSurface::TOP);
             PutText(half_width, ToPixel(static_cast<int>(DisplayHeight / 2) + h_display / 3.18), "ON TARGET");
         }
     }
@@ -271,11 +271,11 @@ void MFDTarvik::DrawLandingDisplay(int line_height, int text_left)
     // Gauge labels, in the instance's own font.
     const double font_height = FontHeight();
     surface->SetFont(LabelFont);
-    surface->SetTextAlign(DrawSurface::LEFT, DrawSurface::TOP);
+    surface->SetTextAlign(HostSurface::LEFT, HostSurface::TOP);
     surface->SetTextColor(LabelColour);
     PutText(ToPixel(VsGaugeBox.right), ToPixel(gauge_top), " 6m/s");
     PutText(ToPixel(VsGaugeBox.right), ToPixel(gauge_bottom - font_height), " -6m/s");
-    surface->SetTextAlign(DrawSurface::RIGHT, DrawSurface::TOP);
+    surface->SetTextAlign(HostSurface::RIGHT, HostSurface::TOP);
     PutText(ToPixel(AltGaugeBox.left), ToPixel(gauge_top), " 200km ");
     PutText(ToPixel(AltGaugeBox.left), ToPixel(gauge_bottom - 4 * font_height), "10m ");
     PutText(ToPixel(AltGaugeBox.left), ToPixel(gauge_bottom - font_height), "0m ");
@@ -291,7 +291,7 @@ void MFDTarvik::DrawLandingDisplay(int line_height, int text_left)
         warning = "Warning high bank";
     if (warning == nullptr) return;
     surface->SetTextColor(AttitudeWarningColour);
-    surface->SetTextAlign(DrawSurface::CENTER, DrawSurface::TOP);
+    surface->SetTextAlign(HostSurface::CENTER, HostSurface::TOP);
     PutText(half_width, 6 * lh, warning);
     PutText(half_width, 7 * lh, "Vectors may be wrong");
 }

@@ -26,7 +26,7 @@ bool IsValidPosition(const MemoryPosition& memory)
 
 void MFDTarvik::DrawMemoryPage(int line_height, int text_left)
 {
-    DrawSurface* const surface = CurrentSurface;
+    HostSurface* const surface = CurrentSurface;
     if (surface == nullptr) return;
     const unsigned seventh = DisplayHeight / 7;
     const int centre_x = static_cast<int>(DisplayWidth / 2);
@@ -38,7 +38,7 @@ void MFDTarvik::DrawMemoryPage(int line_height, int text_left)
     PutText(text_left, ToPixel(seventh * BackRowFactor), "Back to Tarvik");
 
     surface->SetTextColor(Grey);
-    surface->SetTextAlign(DrawSurface::CENTER, DrawSurface::TOP);
+    surface->SetTextAlign(HostSurface::CENTER, HostSurface::TOP);
     char line[256];
     for (int slot = 0; slot < MemoryPositionCount; ++slot) {
         MemoryPosition& memory = MemoryPositions[slot];

@@ -125,9 +125,10 @@ enum : int {
 // The drawing surface handed to a display's DrawDisplay (the host's
 // oapi::Sketchpad). Integer pixels, x to the right, y downward, origin top
 // left. Colours are 0x00BBGGRR. The virtual operations stand in the host's
-// slot order of its 2016 release, one slot each; the module calls only some,
-// the others are declared so that the slots line up, with bodies that do
-// nothing for the surfaces that need none of them.
+// slot order of its 2016 release, one slot each (Sketchpad2024 below has
+// the 2024 release's); the module calls only some, the others are declared
+// so that the slots line up, with bodies that do nothing for the surfaces
+// that need none of them.
 
 namespace oapi {
 class Sketchpad {
@@ -171,6 +172,47 @@ public:
 
 // The module's name for the host's surface.
 typedef oapi::Sketchpad DrawSurface;
+
+// The same surface as the host's 2024 release (and every later build) lays
+// out its vtable: from TextBox on each slot is one lower, and TextW comes
+// after PolyPolyline. A host whose oapiGetOrbiterVersion() is
+// FirstVersionWith2024Surface or later hands its surfaces in this layout;
+// the object is the same oapi::Sketchpad, only the slots differ.
+enum { FirstVersionWith2024Surface = 240000 };
+
+class Sketchpad2024 {
+public:
+    typedef oapi::Sketchpad::TAlign_horizontal TAlign_horizontal;
+    typedef oapi::Sketchpad::TAlign_vertical TAlign_vertical;
+    typedef oapi::Sketchpad::BkgMode BkgMode;
+
+    virtual ~Sketchpad2024() {}                                                // slot 0
+    virtual oapi::Font* SetFont(oapi::Font* font) = 0;                         // 1
+    virtual oapi::Pen* SetPen(oapi::Pen* pen) = 0;                             // 2
+    virtual oapi::Brush* SetBrush(oapi::Brush* brush) = 0;                     // 3
+    virtual void SetTextAlign(TAlign_horizontal horizontal, TAlign_vertical vertical = oapi::Sketchpad::TOP) = 0;  // 4
+    virtual DWORD SetTextColor(DWORD colour) = 0;                              // 5
+    virtual DWORD SetBackgroundColor(DWORD) = 0;                               // 6
+    virtual void SetBackgroundMode(BkgMode) = 0;                               // 7
+    virtual DWORD GetCharSize() = 0;                                           // 8
+    virtual DWORD GetTextWidth(const char*, int = 0) = 0;                      // 9
+    virtual void SetOrigin(int, int) = 0;                                      // 10
+    virtual void GetOrigin(int* x, int* y) const = 0;                          // 11
+    virtual bool Text(int x, int y, const char* text, int length) = 0;         // 12
+    virtual bool TextBox(int, int, int, int, const char*, int) = 0;            // 13
+    virtual void Pixel(int, int, DWORD) = 0;                                   // 14
+    virtual void MoveTo(int x, int y) = 0;                                     // 15
+    virtual void LineTo(int x, int y) = 0;                                     // 16
+    virtual void Line(int x0, int y0, int x1, int y1) = 0;                     // 17
+    virtual void Rectangle(int x0, int y0, int x1, int y1) = 0;                // 18
+    virtual void Ellipse(int x0, int y0, int x1, int y1) = 0;                  // 19
+    virtual void Polygon(const oapi::IVECTOR2* points, int count) = 0;         // 20
+    virtual void Polyline(const oapi::IVECTOR2*, int) = 0;                     // 21
+    virtual void PolyPolygon(const oapi::IVECTOR2*, const int*, int) = 0;      // 22
+    virtual void PolyPolyline(const oapi::IVECTOR2*, const int*, int) = 0;     // 23
+    virtual HDC GetDC() = 0;                                                   // 24
+    virtual bool TextW(int, int, const wchar_t*, int) = 0;                     // 25
+};
 
 // ---------------------------------------------------------------------------
 // Vessels.

@@ -11,6 +11,9 @@ int ModuleVersionCache = 0;
 
 DLLCLBK int InitModule(HINSTANCE)
 {
+    // One build serves the host's 2016 and 2024 releases: their surfaces
+    // differ only in slot order, which the host's version tells.
+    SurfaceHas2024Slots = HostHas2024Surface(oapiGetOrbiterVersion());
     if (LoadSettings() == 0) SaveSettings();  // no file yet: write the defaults
     MFDMODESPECEX record;
     record.name = ModeName;

@@ -77,7 +77,7 @@ void InitLib(HINSTANCE module)
 
 int oapiGetOrbiterVersion()
 {
-    const int version = 160828;  // the 2016 release
+    const int version = Host::Get().OrbiterVersion();
     if (Host::Get().log) {
         Host::Get().LogCall("oapiGetOrbiterVersion", "", Int(version));
     }

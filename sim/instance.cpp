@@ -16,6 +16,59 @@ struct HostFields {
 };
 
 namespace sim {
+
+namespace {
+
+// A surface as the host's 2024 release lays it out, each operation that of
+// the simulator's surface.
+class SurfaceWith2024Slots : public Sketchpad2024 {
+public:
+    explicit SurfaceWith2024Slots(DrawSurface& target) : target_(target) {}
+
+    oapi::Font* SetFont(oapi::Font* font) override { return target_.SetFont(font); }
+    oapi::Pen* SetPen(oapi::Pen* pen) override { return target_.SetPen(pen); }
+    oapi::Brush* SetBrush(oapi::Brush* brush) override { return target_.SetBrush(brush); }
+    void SetTextAlign(TAlign_horizontal horizontal, TAlign_vertical vertical) override
+    {
+        target_.SetTextAlign(horizontal, vertical);
+    }
+    DWORD SetTextColor(DWORD colour) override { return target_.SetTextColor(colour); }
+    DWORD SetBackgroundColor(DWORD colour) override { return target_.SetBackgroundColor(colour); }
+    void SetBackgroundMode(BkgMode mode) override { target_.SetBackgroundMode(mode); }
+    DWORD GetCharSize() override { return target_.GetCharSize(); }
+    DWORD GetTextWidth(const char* text, int length) override { return target_.GetTextWidth(text, length); }
+    void SetOrigin(int x, int y) override { target_.SetOrigin(x, y); }
+    void GetOrigin(int* x, int* y) const override { target_.GetOrigin(x, y); }
+    bool Text(int x, int y, const char* text, int length) override { return target_.Text(x, y, text, length); }
+    bool TextBox(int x0, int y0, int x1, int y1, const char* text, int length) override
+    {
+        return target_.TextBox(x0, y0, x1, y1, text, length);
+    }
+    void Pixel(int x, int y, DWORD colour) override { target_.Pixel(x, y, colour); }
+    void MoveTo(int x, int y) override { target_.MoveTo(x, y); }
+    void LineTo(int x, int y) override { target_.LineTo(x, y); }
+    void Line(int x0, int y0, int x1, int y1) override { target_.Line(x0, y0, x1, y1); }
+    void Rectangle(int x0, int y0, int x1, int y1) override { target_.Rectangle(x0, y0, x1, y1); }
+    void Ellipse(int x0, int y0, int x1, int y1) override { target_.Ellipse(x0, y0, x1, y1); }
+    void Polygon(const IVECTOR2* points, int count) override { target_.Polygon(points, count); }
+    void Polyline(const IVECTOR2* points, int count) override { target_.Polyline(points, count); }
+    void PolyPolygon(const IVECTOR2* points, const int* counts, int polygons) override
+    {
+        target_.PolyPolygon(points, counts, polygons);
+    }
+    void PolyPolyline(const IVECTOR2* points, const int* counts, int lines) override
+    {
+        target_.PolyPolyline(points, counts, lines);
+    }
+    HDC GetDC() override { return target_.GetDC(); }
+    bool TextW(int x, int y, const wchar_t* text, int length) override { return target_.TextW(x, y, text, length); }
+
+private:
+    DrawSurface& target_;
+};
+
+}  // namespace
+
 namespace slot {
 
 void SetHostFields(MFD* instance, DWORD char_width, DWORD char_height, void* host_record)
@@ -80,8 +133,12 @@ void RecallStatus(MFD* instance)
 
 bool UpdateSurface(MFD* instance, DrawSurface& surface)
 {
-    // Only an instance that IsMFD2 accepted comes here.
-    return static_cast<MFD2*>(instance)->DrawDisplay(&surface);
+    // Only an instance that IsMFD2 accepted comes here. A host of the 2024
+    // release hands the same surface with its own slot order.
+    MFD2* const mfd2 = static_cast<MFD2*>(instance);
+    if (Host::Get().surface_release < 2024) return mfd2->DrawDisplay(&surface);
+    SurfaceWith2024Slots surface_2024(surface);
+    return mfd2->DrawDisplay(reinterpret_cast<DrawSurface*>(&surface_2024));
 }
 
 bool IsMFD2(MFD* instance)

@@ -238,7 +238,7 @@ class Host {
 public:
     static Host& Get();
 
-    // Back to a fresh world: no vessels or displays, sun on, cockpit 1,
+    // Back to a fresh world: no vessels or displays, the 2016 release, sun on, cockpit 1,
     // charsize 0x10, log off, no faults, counters zero, default config
     // folder. Only when no module is started.
     void Reset();
@@ -312,6 +312,17 @@ public:
     std::string FileName(FILEHANDLE file) const;  // file1, file2 ..., null or unknown
     // Files the module opened and has not closed.
     std::vector<std::string> OpenFileNames() const;
+
+    // ---- The host release it plays ----
+    // The release whose build date oapiGetOrbiterVersion answers (2016:
+    // 160828; 2024: 240901, from which on the 2024 surface slots hold) and
+    // whose slot order the drawing surface handed to the module has. Set
+    // before the start. surface_release alone differs only in the test that
+    // shows a module drawing through the wrong release's slots is caught.
+    int release = 2016;
+    int surface_release = 2016;
+    void PlayRelease(int year) { release = surface_release = year; }
+    int OrbiterVersion() const { return release >= 2024 ? 240901 : 160828; }
 
     // ---- The module ----
     // Loads the plug-in: its entry point runs, and calls InitLib, which

@@ -40,9 +40,10 @@ if(NOT EXISTS "${EXPECTED}")
   message("${EXPECTED} is missing; the output is in ${ACTUAL}")
   set(_failed TRUE)
 else()
-  # Optional -DBUILD_DATE=YYYYMMDD stands for @BUILD_DATE@ in the .out file.
+  # Optional -DBUILD_DATE=YYYYMMDD stands for @BUILD_DATE@ in the .out file,
+  # -DHOST_VERSION=YYMMDD for @HOST_VERSION@ (default 160828).
   include("${CMAKE_CURRENT_LIST_DIR}/expected_output.cmake")
-  expected_output("${EXPECTED}" "${BUILD_DATE}" "${ACTUAL}.expected" EXPECTED)
+  expected_output("${EXPECTED}" "${BUILD_DATE}" "${HOST_VERSION}" "${ACTUAL}.expected" EXPECTED)
   execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${EXPECTED}" "${ACTUAL}" RESULT_VARIABLE _differs)
   if(_differs)
     set(_failed TRUE)

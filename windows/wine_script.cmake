@@ -80,7 +80,7 @@ if(NOT EXISTS "${EXPECTED}")
 else()
   # As in tests/run_script.cmake: @BUILD_DATE@ stands for the build's date.
   include("${CMAKE_CURRENT_LIST_DIR}/../tests/expected_output.cmake")
-  expected_output("${EXPECTED}" "${BUILD_DATE}" "${WORK}/expected.out" EXPECTED)
+  expected_output("${EXPECTED}" "${BUILD_DATE}" "${HOST_VERSION}" "${WORK}/expected.out" EXPECTED)
   same_bytes("${EXPECTED}" "${WORK}/wine.out" _same)
 endif()
 if(EXISTS "${EXPECTED}" AND NOT _same)

@@ -16,16 +16,25 @@ void AddRunCommand(CLI::App& app)
         std::string script;
         std::string module;
         std::string config;
+        int release = 2016;
+        int surface_release = 0;
     };
     auto options = std::make_shared<Options>();
     CLI::App* run = app.add_subcommand("run", "Run a script of commands (- for standard input)");
     run->add_option("script", options->script, "The script file, or - for standard input")->required();
     run->add_option("--module", options->module, "The plug-in to load (default: the one built beside the program)");
     run->add_option("--config", options->config, "The configuration folder (default: a fresh temporary folder)");
+    run->add_option("--release", options->release, "The host release to play: 2016 or 2024 (default 2016)")
+        ->check(CLI::IsMember({2016, 2024}));
+    run->add_option("--surface-slots", options->surface_release,
+                    "Hand surfaces with this release's slots whatever --release says (only to show a mismatch)")
+        ->check(CLI::IsMember({2016, 2024}));
     run->callback([options]() {
         sim::Host& host = sim::Host::Get();
         host.module_path = options->module.empty() ? sim::DefaultModulePath(TARVIK_DEFAULT_MODULE) : options->module;
         if (!options->config.empty()) host.SetConfigFolder(options->config);
+        host.PlayRelease(options->release);
+        if (options->surface_release != 0) host.surface_release = options->surface_release;
         int status = 0;
         if (options->script == "-") {
             status = sim::RunScript(host, std::cin);

@@ -76,7 +76,7 @@ TEST_P(PageChoice, TitleThenExactlyTheDuePage)
     EXPECT_EQ(display->LowResWarning, c.low_res_warning);
     for (const char* page : {WarningMarker, MemoryMarker, WelcomeMarker, LandingMarker})
         EXPECT_EQ(surface.HasText(page), page == c.page) << page;
-    EXPECT_EQ(CurrentSurface, &surface);
+    EXPECT_NE(CurrentSurface, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(DrawEntry, PageChoice, ::testing::ValuesIn(PageCases));
@@ -130,7 +130,10 @@ TEST_F(DisplayTest, ANullSurfaceDrawsNothingAndKeepsTheLastDecision)
     SetCockpitMode(1);
     EXPECT_TRUE(display->DrawDisplay(nullptr));
     EXPECT_EQ(display->LowResWarning, 1);
-    EXPECT_EQ(CurrentSurface, &surface);
+    // The last draw's surface is still the one texts go to.
+    const size_t texts = surface.Texts().size();
+    PutText(0, 0, "after");
+    EXPECT_EQ(surface.Texts().size(), texts + 1);
 }
 
 TEST_F(DisplayTest, PutTextNeedsASurfaceAndPassesTheByteLength)
@@ -138,7 +141,9 @@ TEST_F(DisplayTest, PutTextNeedsASurfaceAndPassesTheByteLength)
     PutText(1, 2, "nowhere");  // no surface yet: nothing happens
 
     RecordingSurface surface;
-    CurrentSurface = &surface;
+    HostSurface host_surface;
+    host_surface.Attach(&surface);
+    CurrentSurface = &host_surface;
     PutText(-3, 7, "a\xB0\x92z");
     ASSERT_EQ(surface.Texts().size(), 1u);
     EXPECT_EQ(surface.Texts()[0].args, (std::vector<int>{-3, 7, 4}));
@@ -297,3 +302,45 @@ TEST(ToPixel, TruncatesTowardZeroAndSaturatesWhatNoIntHolds)
 }
 
 }  // namespace
+
+TEST(HostRelease, TheVersionChoosesTheSurfaceSlots)
+{
+    const struct {
+        int version;
+        bool slots_2024;
+    } cases[] = {{160828, false}, {239999, false}, {240000, true}, {240901, true}, {260315, true}, {0, false}};
+    for (const auto& c : cases) EXPECT_EQ(HostHas2024Surface(c.version), c.slots_2024) << c.version;
+}
+
+// What a recording holds, one line an operation.
+std::string Describe(const RecordingSurface& surface)
+{
+    std::string text;
+    for (const SurfaceOp& op : surface.ops) {
+        text += op.kind + " " + op.text;
+        for (int value : op.args) text += " " + std::to_string(value);
+        text += " colour " + std::to_string(op.colour) + " align " + std::to_string(op.align) + "\n";
+    }
+    return text;
+}
+
+TEST_F(DisplayTest, TheSameDrawThroughEitherReleasesSlots)
+{
+    VesselState state;
+    state.alt = 1500;
+    state.vu = -20;
+    MFDTarvik* display = OpenWithTarget(state, 0.01, 0.02);
+    sim::Host& host = sim::Host::Get();
+    RecordingSurface through_2016, through_2024;
+    ASSERT_TRUE(sim::slot::UpdateSurface(display, through_2016));
+
+    host.PlayRelease(2024);
+    SurfaceHas2024Slots = true;
+    const bool drawn = sim::slot::UpdateSurface(display, through_2024);
+    host.PlayRelease(2016);
+    SurfaceHas2024Slots = false;
+    ASSERT_TRUE(drawn);
+
+    EXPECT_GT(through_2016.OfKind("polygon").size(), 0u) << Describe(through_2016);
+    EXPECT_EQ(Describe(through_2016), Describe(through_2024));
+}

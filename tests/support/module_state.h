@@ -33,6 +33,7 @@ inline void ResetModuleState()
     DontWarnLowRes = 0;
     PendingMemorySlot = 0;
     CurrentSurface = nullptr;
+    SurfaceHas2024Slots = false;
     memset(LiveInstances, 0, sizeof LiveInstances);
     ModeId = 0;
     ModuleVersionCache = 0;
