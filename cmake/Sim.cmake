@@ -28,7 +28,11 @@ set_target_properties(tarvik-sim PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BIN
 if(WIN32)
   # Exactly the host's decorated names leave the program, each bound to the
   # function of this build that serves it.
-  set(_exports ${CMAKE_SOURCE_DIR}/sim/msabi/orbiter-x86.def)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(_exports ${CMAKE_SOURCE_DIR}/sim/msabi/orbiter-x64.def)
+  else()
+    set(_exports ${CMAKE_SOURCE_DIR}/sim/msabi/orbiter-x86.def)
+  endif()
   set_target_properties(tarvik-sim PROPERTIES OUTPUT_NAME orbiter LINK_DEPENDS ${_exports})
   target_link_options(tarvik-sim PRIVATE ${_exports})
   target_compile_definitions(tarvik-sim PRIVATE "TARVIK_DEFAULT_MODULE=\"TarvikMFD.dll\"")

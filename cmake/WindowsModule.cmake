@@ -1,5 +1,6 @@
-# The plug-in as the host loads it: TarvikMFD.dll for 32-bit Windows, built
-# for the host's own binary interface (the Microsoft C++ ABI) with clang,
+# The plug-in as the host loads it: TarvikMFD.dll for 32-bit Windows (the
+# host's 2016 and 2024 releases) and for 64-bit Windows (its 2024 release),
+# built for the host's own binary interface (the Microsoft C++ ABI) with clang,
 # lld-link, llvm-dlltool and llvm-rc. It links no C or C++ runtime: the host's
 # interface comes from an import library of orbiter.exe made from the host's
 # list of names, the C functions from msvcrt.dll, and the lookup of its own
@@ -55,11 +56,20 @@ function(tarvik_windows_dll name)
   add_custom_command(OUTPUT ${_msvcrt_lib}
     COMMAND ${TARVIK_DLLTOOL} -m ${DLL_DLLTOOL_MACHINE} -d ${CMAKE_SOURCE_DIR}/windows/msvcrt.def -l ${_msvcrt_lib}
     DEPENDS ${CMAKE_SOURCE_DIR}/windows/msvcrt.def VERBATIM)
-  # -k: the import names are the plain ones, without the stdcall @N.
+  # kernel32's functions are stdcall: on 32 bits the DLL refers to them as
+  # NAME@N, and -k makes the import names the plain ones; 64 bits have one
+  # calling convention and no @N.
+  set(_kernel32_def ${CMAKE_SOURCE_DIR}/windows/kernel32.def)
+  if(DLL_MACHINE STREQUAL "x64")
+    file(READ ${_kernel32_def} _text)
+    string(REGEX REPLACE "@[0-9]+" "" _text "${_text}")
+    set(_kernel32_def ${_work}/kernel32.def)
+    file(WRITE ${_kernel32_def} "${_text}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/windows/kernel32.def)
+  endif()
   add_custom_command(OUTPUT ${_kernel32_lib}
-    COMMAND ${TARVIK_DLLTOOL} -m ${DLL_DLLTOOL_MACHINE} -k -d ${CMAKE_SOURCE_DIR}/windows/kernel32.def
-            -l ${_kernel32_lib}
-    DEPENDS ${CMAKE_SOURCE_DIR}/windows/kernel32.def VERBATIM)
+    COMMAND ${TARVIK_DLLTOOL} -m ${DLL_DLLTOOL_MACHINE} -k -d ${_kernel32_def} -l ${_kernel32_lib}
+    DEPENDS ${_kernel32_def} VERBATIM)
 
   set(_resources ${_work}/TarvikMFD.res)
   # "--" ends the options: llvm-rc would read a path such as /check/... as
@@ -83,6 +93,8 @@ endfunction()
 
 tarvik_windows_dll(TarvikMFD TARGET i686-pc-windows-msvc MACHINE x86 DLLTOOL_MACHINE i386
   HOST_NAMES ${CMAKE_SOURCE_DIR}/windows/orbiter-x86.def OUTPUT ${CMAKE_BINARY_DIR}/plugin/TarvikMFD.dll)
+tarvik_windows_dll(TarvikMFD-x64 TARGET x86_64-pc-windows-msvc MACHINE x64 DLLTOOL_MACHINE i386:x86-64
+  HOST_NAMES ${CMAKE_SOURCE_DIR}/windows/orbiter-x64.def OUTPUT ${CMAKE_BINARY_DIR}/plugin-x64/TarvikMFD.dll)
 
 # The same DLL without run-time type information: the checks must refuse it,
 # and the stand-in host must draw nothing with it, as the host would.

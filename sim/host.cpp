@@ -94,7 +94,7 @@ void Host::Reset()
     // they only cease to exist.
     for (auto& vessel : vessels_) vessel->alive = false;
     sun_on_ = true;
-    PlayRelease(2016);
+    PlayRelease(DefaultRelease);
     cockpit_mode = 1;
     char_size_set = false;
     char_size = 0;

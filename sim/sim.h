@@ -238,7 +238,7 @@ class Host {
 public:
     static Host& Get();
 
-    // Back to a fresh world: no vessels or displays, the 2016 release, sun on, cockpit 1,
+    // Back to a fresh world: no vessels or displays, the default release, sun on, cockpit 1,
     // charsize 0x10, log off, no faults, counters zero, default config
     // folder. Only when no module is started.
     void Reset();
@@ -319,8 +319,13 @@ public:
     // whose slot order the drawing surface handed to the module has. Set
     // before the start. surface_release alone differs only in the test that
     // shows a module drawing through the wrong release's slots is caught.
-    int release = 2016;
-    int surface_release = 2016;
+#if defined(_WIN64)
+    static constexpr int DefaultRelease = 2024;  // the one release with a 64-bit build
+#else
+    static constexpr int DefaultRelease = 2016;
+#endif
+    int release = DefaultRelease;
+    int surface_release = DefaultRelease;
     void PlayRelease(int year) { release = surface_release = year; }
     int OrbiterVersion() const { return release >= 2024 ? 240901 : 160828; }
 

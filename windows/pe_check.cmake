@@ -1,19 +1,30 @@
 # Checks the built images as the host's loader sees them:
-# - the plug-in is a 32-bit x86 DLL that exports exactly InitModule,
+# - the plug-in is a 32-bit x86 DLL (WIDTH=64: a PE32+ x86-64 DLL) that
+#   exports exactly InitModule,
 #   ExitModule, ModuleDate and GetModuleVersion;
 # - it imports only from orbiter.exe, msvcrt.dll, kernel32.dll (and
 #   user32.dll), and from orbiter.exe only names the host exports (the
 #   host's list, HOST_NAMES); no GCC-decorated name anywhere;
 # - it carries Microsoft run-time type information naming MFD2 as a base
 #   of its class (the host's dynamic_cast needs it, or nothing is drawn);
-# - the stand-in orbiter.exe is a 32-bit program exporting exactly the
-#   host's list and needing no compiler runtime DLL.
+# - the stand-in orbiter.exe is a program of the same width exporting
+#   exactly the host's list and needing no compiler runtime DLL.
 #   cmake -DFILE_TOOL=file -DREADOBJ=llvm-readobj -DDLL=TarvikMFD.dll -DEXE=orbiter.exe
-#         -DHOST_NAMES=orbiter-x86.def [-DEXPECT=no-rtti] -P pe_check.cmake
+#         -DHOST_NAMES=orbiter-x86.def [-DWIDTH=64] [-DEXPECT=no-rtti] -P pe_check.cmake
 # With EXPECT=no-rtti the DLL must fail the type information check, and
 # only that one: the check itself is shown to catch a DLL without it.
 cmake_minimum_required(VERSION 3.25)
 set(_failures "")
+# What `file` says of a DLL and a program of the width asked for.
+if(WIDTH STREQUAL "64")
+  set(_dll_pattern "^PE32\\+ executable \\(DLL\\).*x86-64")
+  set(_exe_pattern "^PE32\\+ executable .*x86-64")
+  set(_width_name "64-bit x86-64")
+else()
+  set(_dll_pattern "^PE32 executable \\(DLL\\).*Intel 80386")
+  set(_exe_pattern "^PE32 executable .*Intel 80386")
+  set(_width_name "32-bit x86")
+endif()
 
 function(describe path out)
   execute_process(COMMAND ${FILE_TOOL} -b ${path} OUTPUT_VARIABLE _text RESULT_VARIABLE _rc
@@ -82,8 +93,8 @@ list(SORT _host_names)
 
 # ---- The plug-in ----
 describe(${DLL} _dll_kind)
-if(NOT _dll_kind MATCHES "^PE32 executable \\(DLL\\).*Intel 80386")
-  list(APPEND _failures "the plug-in is not a 32-bit x86 DLL: ${_dll_kind}")
+if(NOT _dll_kind MATCHES "${_dll_pattern}")
+  list(APPEND _failures "the plug-in is not a ${_width_name} DLL: ${_dll_kind}")
 endif()
 
 export_names(${DLL} _exports)
@@ -140,8 +151,8 @@ endif()
 # ---- The stand-in host ----
 if(DEFINED EXE)
   describe(${EXE} _exe_kind)
-  if(NOT _exe_kind MATCHES "^PE32 executable .*Intel 80386" OR _exe_kind MATCHES "\\(DLL\\)")
-    list(APPEND _failures "the stand-in host is not a 32-bit x86 program: ${_exe_kind}")
+  if(NOT _exe_kind MATCHES "${_exe_pattern}" OR _exe_kind MATCHES "\\(DLL\\)")
+    list(APPEND _failures "the stand-in host is not a ${_width_name} program: ${_exe_kind}")
   endif()
   export_names(${EXE} _exe_exports)
   if(NOT _exe_exports STREQUAL _host_names)

@@ -1,18 +1,25 @@
 # Runs one acceptance script in the Linux simulator and, under Wine, in the
-# Windows one, and wants both outputs and exit statuses identical, byte for
-# byte, and equal to the expected output.
-#   cmake -DWINE=wine -DWINEPATH=winepath -DWINDOWS_SIM=tarvik-sim.exe -DLINUX_SIM=tarvik-sim
+# Windows one, both playing the same host release, and wants both outputs
+# and exit statuses identical, byte for byte, and equal to the expected
+# output.
+#   cmake -DWINE=wine -DWINEPATH=winepath -DWINDOWS_SIM=orbiter.exe -DLINUX_SIM=tarvik-sim
 #         -DSCRIPT=NAME.tsim -DEXPECTED=NAME.out -DWORK=folder [-DBUILD_DATE=YYYYMMDD]
-#         -P wine_script.cmake
+#         [-DRELEASE=2016|2024 -DHOST_VERSION=YYMMDD] [-DWINDOWS_MODULE=TarvikMFD.dll]
+#         [-DSURFACE_SLOTS=2016|2024 -DEXPECT=mismatch] -P wine_script.cmake
+# WINDOWS_MODULE: the plug-in the Windows program loads (default: the one
+# beside it). SURFACE_SLOTS: the Windows host hands surfaces with that
+# release's slots whatever it plays; with EXPECT=mismatch the run must then
+# differ from the Linux one, which shows the comparison catches a plug-in
+# drawing through the wrong release's slots.
 cmake_minimum_required(VERSION 3.25)
 
 # Each run in a fresh folder of its own, so files a script writes cannot
 # leak from one system's run into the other's.
-function(run_sim label script)
+function(run_sim label)
   set(_dir "${WORK}/${label}")
   file(REMOVE_RECURSE "${_dir}")
   file(MAKE_DIRECTORY "${_dir}")
-  execute_process(COMMAND ${ARGN} run ${script}
+  execute_process(COMMAND ${ARGN}
                   WORKING_DIRECTORY "${_dir}"
                   INPUT_FILE /dev/null
                   OUTPUT_FILE "${WORK}/${label}.out"
@@ -40,15 +47,41 @@ function(show_difference a b)
 endfunction()
 
 file(MAKE_DIRECTORY "${WORK}")
-# The Windows program is given the script's Windows path, as a user there
-# would give it (a leading / reads as an option switch on Windows).
-execute_process(COMMAND ${WINEPATH} -w ${SCRIPT} OUTPUT_VARIABLE _windows_script
-                OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _rc)
-if(NOT _rc EQUAL 0 OR _windows_script STREQUAL "")
-  message(FATAL_ERROR "winepath -w ${SCRIPT} failed")
+# The Windows program is given Windows paths, as a user there would give
+# them (a leading / reads as an option switch on Windows).
+function(windows_path path out)
+  execute_process(COMMAND ${WINEPATH} -w ${path} OUTPUT_VARIABLE _path
+                  OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _rc)
+  if(NOT _rc EQUAL 0 OR _path STREQUAL "")
+    message(FATAL_ERROR "winepath -w ${path} failed")
+  endif()
+  set(${out} "${_path}" PARENT_SCOPE)
+endfunction()
+if(NOT DEFINED RELEASE)
+  set(RELEASE 2016)
 endif()
-run_sim(linux ${SCRIPT} ${LINUX_SIM})
-run_sim(wine ${_windows_script} ${WINE} ${WINDOWS_SIM})
+windows_path(${SCRIPT} _windows_script)
+set(_windows_options --release ${RELEASE})
+if(DEFINED WINDOWS_MODULE)
+  windows_path(${WINDOWS_MODULE} _windows_module)
+  list(APPEND _windows_options --module ${_windows_module})
+endif()
+if(DEFINED SURFACE_SLOTS)
+  list(APPEND _windows_options --surface-slots ${SURFACE_SLOTS})
+endif()
+run_sim(linux ${LINUX_SIM} run --release ${RELEASE} ${SCRIPT})
+run_sim(wine ${WINE} ${WINDOWS_SIM} run ${_windows_options} ${_windows_script})
+
+if(EXPECT STREQUAL "mismatch")
+  same_bytes("${WORK}/linux.out" "${WORK}/wine.out" _same)
+  if(_same AND wine_status STREQUAL linux_status)
+    message(FATAL_ERROR "${SCRIPT}: surfaces with the slots of release ${SURFACE_SLOTS} drew the same as on Linux:"
+                        " the comparison would not catch a plug-in drawing through the wrong slots")
+  endif()
+  message(STATUS "the run with release ${SURFACE_SLOTS}'s surface slots differs from Linux (status ${wine_status}),"
+                 " as it must")
+  return()
+endif()
 
 # The status the script declares on its first line ("# expect-exit N"), else 0.
 set(_expected_exit 0)

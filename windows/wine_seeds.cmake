@@ -7,7 +7,10 @@
 #   load_settings  the seed as the whole settings file, then a start, the
 #                  memory page and the settings file as the module wrote it
 #   cmake -DWINE=wine -DWINEPATH=winepath -DWINDOWS_SIM=orbiter.exe -DLINUX_SIM=tarvik-sim
-#         -DKIND=target_entry -DSEEDS=fuzz/corpus/target_entry -DWORK=folder -P wine_seeds.cmake
+#         -DKIND=target_entry -DSEEDS=fuzz/corpus/target_entry -DWORK=folder
+#         [-DWINDOWS_MODULE=TarvikMFD.dll] [-DRELEASE=2016|2024] -P wine_seeds.cmake
+# WINDOWS_MODULE: the plug-in the Windows program loads (default: the one
+# beside it); RELEASE: the host release both programs play (default 2016).
 cmake_minimum_required(VERSION 3.25)
 
 # A quoted script word holding bytes exactly (hex text in, \xHH escapes out).
@@ -74,9 +77,22 @@ execute_process(COMMAND ${WINEPATH} -w ${_script_file} OUTPUT_VARIABLE _windows_
 if(NOT _rc EQUAL 0 OR _windows_script STREQUAL "")
   message(FATAL_ERROR "winepath -w ${_script_file} failed")
 endif()
-execute_process(COMMAND ${LINUX_SIM} run ${_script_file} WORKING_DIRECTORY "${WORK}/linux" INPUT_FILE /dev/null
+if(NOT DEFINED RELEASE)
+  set(RELEASE 2016)
+endif()
+set(_windows_options --release ${RELEASE})
+if(DEFINED WINDOWS_MODULE)
+  execute_process(COMMAND ${WINEPATH} -w ${WINDOWS_MODULE} OUTPUT_VARIABLE _windows_module
+                  OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _rc)
+  if(NOT _rc EQUAL 0 OR _windows_module STREQUAL "")
+    message(FATAL_ERROR "winepath -w ${WINDOWS_MODULE} failed")
+  endif()
+  list(APPEND _windows_options --module ${_windows_module})
+endif()
+execute_process(COMMAND ${LINUX_SIM} run --release ${RELEASE} ${_script_file} WORKING_DIRECTORY "${WORK}/linux" INPUT_FILE /dev/null
                 OUTPUT_FILE "${WORK}/linux.out" ERROR_FILE "${WORK}/linux.err" RESULT_VARIABLE _linux_status)
-execute_process(COMMAND ${WINE} ${WINDOWS_SIM} run ${_windows_script} WORKING_DIRECTORY "${WORK}/wine"
+execute_process(COMMAND ${WINE} ${WINDOWS_SIM} run ${_windows_options} ${_windows_script}
+                WORKING_DIRECTORY "${WORK}/wine"
                 INPUT_FILE /dev/null OUTPUT_FILE "${WORK}/wine.out" ERROR_FILE "${WORK}/wine.err"
                 RESULT_VARIABLE _wine_status)
 file(READ "${WORK}/linux.out" _linux HEX)

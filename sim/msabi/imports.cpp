@@ -19,7 +19,7 @@ DrawSurface& Target(Surface* surface)
 
 }  // namespace
 
-// The functions orbiter-x86.def exports under the host's decorated names;
+// The functions orbiter-x86.def and orbiter-x64.def export under the host's decorated names;
 // extern "C" so that their names there are plain.
 extern "C" {
 
@@ -340,6 +340,19 @@ void* const SurfaceVtable2016[sim::msabi::SurfaceSlotCount] = {
     Slot(&SurfacePolyPolyline), Slot(&SurfaceGetDC),
 };
 
+// The 2024 release's: TextW moved last, the slots after it one lower.
+void* const SurfaceVtable2024[sim::msabi::SurfaceSlotCount] = {
+    Slot(&SurfaceDestroy),      Slot(&SurfaceSetFont),         Slot(&SurfaceSetPen),
+    Slot(&SurfaceSetBrush),     Slot(&SurfaceSetTextAlign),    Slot(&SurfaceSetTextColor),
+    Slot(&SurfaceSetBackgroundColor), Slot(&SurfaceSetBackgroundMode), Slot(&SurfaceGetCharSize),
+    Slot(&SurfaceGetTextWidth), Slot(&SurfaceSetOrigin),       Slot(&SurfaceGetOrigin),
+    Slot(&SurfaceText),         Slot(&SurfaceTextBox),         Slot(&SurfacePixel),
+    Slot(&SurfaceMoveTo),       Slot(&SurfaceLineTo),          Slot(&SurfaceLine),
+    Slot(&SurfaceRectangle),    Slot(&SurfaceEllipse),         Slot(&SurfacePolygon),
+    Slot(&SurfacePolyline),     Slot(&SurfacePolyPolygon),     Slot(&SurfacePolyPolyline),
+    Slot(&SurfaceGetDC),        Slot(&SurfaceTextW),
+};
+
 }  // namespace
 
 namespace sim {
@@ -347,7 +360,8 @@ namespace msabi {
 
 Surface SurfaceFor(DrawSurface& target)
 {
-    return Surface{SurfaceVtable2016, &target};
+    const bool slots_2024 = Host::Get().surface_release >= 2024;
+    return Surface{slots_2024 ? SurfaceVtable2024 : SurfaceVtable2016, &target};
 }
 
 }  // namespace msabi

@@ -127,15 +127,30 @@ bool ImageOf(const void* address, Image& image)
     }
     const uintptr_t base = reinterpret_cast<uintptr_t>(module);
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
     image.begin = base;
     image.end = base + nt->OptionalHeader.SizeOfImage;
     return true;
 }
 
-// The records of Microsoft's run-time type information, 32-bit.
+// The records of Microsoft's run-time type information. Their references
+// are 32-bit: addresses on 32 bits, offsets from the image's base on 64.
+#if defined(__i386__)
+const uint32_t LocatorSignature = 0;
+uintptr_t Address(const Image&, uint32_t reference)
+{
+    return reference;
+}
+#else
+const uint32_t LocatorSignature = 1;
+uintptr_t Address(const Image& image, uint32_t reference)
+{
+    return image.begin + reference;
+}
+#endif
+
 struct CompleteObjectLocator {
-    uint32_t signature;  // 0 on 32 bits
+    uint32_t signature;
     uint32_t offset;
     uint32_t constructor_offset;
     uint32_t type_descriptor;
@@ -155,9 +170,9 @@ struct BaseClassDescriptor {
     int32_t vbtable_offset;
     uint32_t attributes;
 };
-// A type descriptor: its vtable pointer, a spare word, then the decorated
-// name.
-const uint32_t TypeNameOffset = 8;
+// A type descriptor: its vtable pointer, a spare pointer, then the
+// decorated name.
+const uintptr_t TypeNameOffset = 2 * sizeof(void*);
 
 }  // namespace
 
@@ -166,18 +181,20 @@ bool HasMfd2TypeInformation(const void* instance)
     const uintptr_t vtable = reinterpret_cast<uintptr_t>(static_cast<const Instance*>(instance)->vtable);
     Image image;
     if (!ImageOf(reinterpret_cast<const void*>(vtable), image)) return false;
-    const uint32_t* locator_slot = image.Read<uint32_t>(vtable - 4);
+    // The slot before the first holds the complete object locator's address.
+    const uintptr_t* locator_slot = image.Read<uintptr_t>(vtable - sizeof(uintptr_t));
     if (locator_slot == nullptr) return false;
     const auto* locator = image.Read<CompleteObjectLocator>(*locator_slot);
-    if (locator == nullptr || locator->signature != 0) return false;
-    const auto* hierarchy = image.Read<ClassHierarchyDescriptor>(locator->class_hierarchy);
+    if (locator == nullptr || locator->signature != LocatorSignature) return false;
+    const auto* hierarchy = image.Read<ClassHierarchyDescriptor>(Address(image, locator->class_hierarchy));
     if (hierarchy == nullptr || hierarchy->base_count > 64) return false;
     for (uint32_t i = 0; i < hierarchy->base_count; ++i) {
-        const uint32_t* entry = image.Read<uint32_t>(hierarchy->base_array + 4 * i);
+        const uint32_t* entry = image.Read<uint32_t>(Address(image, hierarchy->base_array) + 4 * i);
         if (entry == nullptr) return false;
-        const auto* base = image.Read<BaseClassDescriptor>(*entry);
+        const auto* base = image.Read<BaseClassDescriptor>(Address(image, *entry));
         if (base == nullptr) return false;
-        if (image.NameIs(base->type_descriptor + TypeNameOffset, ".?AVMFD2@@")) return base->member_displacement == 0;
+        if (image.NameIs(Address(image, base->type_descriptor) + TypeNameOffset, ".?AVMFD2@@"))
+            return base->member_displacement == 0;
     }
     return false;
 }
