@@ -43,6 +43,10 @@ static_assert(offsetof(MFDMODESPECEX, key) == sizeof(void*), "MFDMODESPECEX::key
 static_assert(offsetof(MFDMODESPECEX, context) == 2 * sizeof(void*), "MFDMODESPECEX::context");
 static_assert(offsetof(MFDMODESPECEX, msgproc) == 3 * sizeof(void*), "MFDMODESPECEX::msgproc");
 static_assert(sizeof(MFDMODESPECEX) == 4 * sizeof(void*), "MFDMODESPECEX is four fields");
+// The message procedure's arguments and result: the result of message 1 is
+// the instance's whole address (LRESULT, 64-bit on 64 bits).
+static_assert(sizeof(OAPI_MSGTYPE) == sizeof(void*), "the message result holds an address");
+static_assert(sizeof(WPARAM) == sizeof(void*) && sizeof(LPARAM) == sizeof(void*), "WPARAM and LPARAM are pointer-sized");
 
 // Button menu entries: two pointers and a character, packed back to back.
 static_assert(offsetof(ButtonMenuEntry, line1) == 0, "ButtonMenuEntry::line1 at 0");
