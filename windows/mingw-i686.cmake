@@ -1,19 +1,8 @@
 # Cross build for 32-bit Windows with Debian's mingw-w64.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
-
 set(_triplet i686-w64-mingw32)
-# Either thread model will do; prefer the one the system links by default.
-find_program(CMAKE_C_COMPILER NAMES ${_triplet}-gcc ${_triplet}-gcc-posix ${_triplet}-gcc-win32 REQUIRED)
-find_program(CMAKE_CXX_COMPILER NAMES ${_triplet}-g++ ${_triplet}-g++-posix ${_triplet}-g++-win32 REQUIRED)
-find_program(CMAKE_RC_COMPILER NAMES ${_triplet}-windres REQUIRED)
-set(TARVIK_MINGW_OBJDUMP ${_triplet}-objdump)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${_triplet})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)
 
 # Doubles as IEEE doubles, rounded at every step as on the 64-bit build, not
 # kept in the x87's wider registers: a position truncated to a pixel must
@@ -21,11 +10,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
 set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
 
-# The runtime goes inside each image, so the DLL and the program need no
-# compiler DLLs beside them.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-
-# Header-only libraries of the build machine that the program uses.
-set(CLI11_DIR "${CMAKE_CURRENT_LIST_DIR}/cli11" CACHE PATH "CLI11 for the cross build")
