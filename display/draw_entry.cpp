@@ -11,11 +11,9 @@ HostSurface* CurrentSurface = nullptr;
 char LineBuffer[LineBufferSize];
 
 namespace {
+
 // The one HostSurface: every draw attaches the host's surface of that draw.
 HostSurface SurfaceOfDraw;
-}  // namespace
-
-namespace {
 
 // Values of the draw in progress: the text grid's row height and the left
 // edge of left-aligned lines.
