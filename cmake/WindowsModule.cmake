@@ -101,3 +101,6 @@ tarvik_windows_dll(TarvikMFD-x64 TARGET x86_64-pc-windows-msvc MACHINE x64 DLLTO
 tarvik_windows_dll(TarvikMFD-no-rtti TARGET i686-pc-windows-msvc MACHINE x86 DLLTOOL_MACHINE i386
   HOST_NAMES ${CMAKE_SOURCE_DIR}/windows/orbiter-x86.def OUTPUT ${CMAKE_BINARY_DIR}/no-rtti/NoTypeInformation.dll
   FLAGS -fno-rtti)
+tarvik_windows_dll(TarvikMFD-no-rtti-x64 TARGET x86_64-pc-windows-msvc MACHINE x64 DLLTOOL_MACHINE i386:x86-64
+  HOST_NAMES ${CMAKE_SOURCE_DIR}/windows/orbiter-x64.def
+  OUTPUT ${CMAKE_BINARY_DIR}/no-rtti-x64/NoTypeInformation.dll FLAGS -fno-rtti)

@@ -159,6 +159,22 @@ add_test(NAME wine.2016-x86.surface-slots-of-2024
           -DWORK=${CMAKE_BINARY_DIR}/wine/surface-slots-of-2024 -P ${CMAKE_SOURCE_DIR}/windows/wine_script.cmake)
 list(APPEND _wine_tests wine.2016-x86.surface-slots-of-2024)
 
+if(_with_win64)
+  add_test(NAME wine.2024-x64.strings
+    COMMAND ${CMAKE_COMMAND} -DWINE=${TARVIK_WINE} -DPROGRAM=${_win64_dir}/bin/read-strings.exe
+            -DARGS=${_win64_dll} -DEXPECTED=${CMAKE_SOURCE_DIR}/tests/windows/read_strings.out
+            -DACTUAL=${CMAKE_BINARY_DIR}/wine/2024-x64/read_strings.out
+            -P ${CMAKE_SOURCE_DIR}/windows/wine_output.cmake)
+  list(APPEND _wine64_tests wine.2024-x64.strings)
+  add_test(NAME wine.2024-x64.no-rtti
+    COMMAND ${CMAKE_COMMAND} -DWINE=${TARVIK_WINE} -DPROGRAM=${_win64_sim}
+            "-DARGS=run;--module;Z:${_win_dir}/no-rtti-x64/NoTypeInformation.dll;Z:${CMAKE_SOURCE_DIR}/tests/windows/no-rtti.tsim"
+            -DEXPECTED=${CMAKE_SOURCE_DIR}/tests/windows/no-rtti.out
+            -DACTUAL=${CMAKE_BINARY_DIR}/wine/2024-x64/no-rtti.out
+            -P ${CMAKE_SOURCE_DIR}/windows/wine_output.cmake)
+  list(APPEND _wine64_tests wine.2024-x64.no-rtti)
+endif()
+
 set_tests_properties(${_wine_tests} PROPERTIES FIXTURES_REQUIRED "wine_prefix;windows_build" TIMEOUT 120
   ENVIRONMENT "${_wine_environment}" ENVIRONMENT_MODIFICATION "${_wine_unset}")
 
