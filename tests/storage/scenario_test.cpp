@@ -31,8 +31,8 @@ protected:
         std::filesystem::remove(file_);
         ModuleHost::TearDown();
     }
-    // Saves the one display, starts the module afresh, loads: the target it gets.
-    void SaveAndReload(double& lon, double& lat)
+    // Saves the displays, starts the module afresh and loads the scenario.
+    void SaveStopAndLoad()
     {
         std::string error;
         ASSERT_TRUE(host.SaveScenario(file_, error)) << error;
@@ -40,6 +40,11 @@ protected:
         testing_support::ResetModuleState();
         Start();
         ASSERT_TRUE(host.LoadScenario(file_, error)) << error;
+    }
+    // Saves the one display, starts the module afresh, loads: the target it gets.
+    void SaveAndReload(double& lon, double& lat)
+    {
+        ASSERT_NO_FATAL_FAILURE(SaveStopAndLoad());
         ASSERT_EQ(host.Displays().size(), 1u);
         sim::Display* display = host.Displays().front();
         lon = Instance(display)->TargetLon;
@@ -95,12 +100,7 @@ TEST_F(ScenarioLine, TwoDisplaysKeepTheirOwnTargets)
     first->TargetLat = 20;
     second->TargetLon = -30;
     second->TargetLat = -40;
-    std::string error;
-    ASSERT_TRUE(host.SaveScenario(file_, error)) << error;
-    ASSERT_TRUE(host.Stop(error)) << error;
-    testing_support::ResetModuleState();
-    Start();
-    ASSERT_TRUE(host.LoadScenario(file_, error)) << error;
+    ASSERT_NO_FATAL_FAILURE(SaveStopAndLoad());
     ASSERT_EQ(host.Displays().size(), 2u);
     const struct {
         const char* vessel;
