@@ -17,7 +17,7 @@ struct LayoutPoint {
     double x, y;
 };
 
-class MFDTarvik : public MFD2 {
+class MFDTarvik : public DisplayModeBase {
 public:
     MFDTarvik(DWORD width, DWORD height, VESSEL* vessel);
     ~MFDTarvik() override;

@@ -1,8 +1,26 @@
 // The host's drawing surface reached through the slot order of the release
-// that loaded the module.
+// that loaded the module, with the module's texts in the host's encoding.
 #include "display/display.h"
+#include "text/text.h"
 
 bool SurfaceHas2024Slots = false;
+
+#ifdef TARVIK_LINUX_PORT
+
+// The port's surface is declared by its own headers; its version answer is
+// its build date, which says nothing of slots.
+bool HostHas2024Surface(int)
+{
+    return false;
+}
+
+template <typename Call>
+auto HostSurface::Dispatch(Call call)
+{
+    return call(host_);
+}
+
+#else
 
 bool HostHas2024Surface(int host_version)
 {
@@ -17,6 +35,15 @@ auto HostSurface::Dispatch(Call call)
     if (SurfaceHas2024Slots) return call(reinterpret_cast<Sketchpad2024*>(host_));
     return call(host_);
 }
+
+#endif
+
+namespace {
+
+// A display line in UTF-8 takes at most three bytes a character.
+char Utf8Line[3 * LineBufferSize + 1];
+
+}  // namespace
 
 oapi::Font* HostSurface::SetFont(oapi::Font* font)
 {
@@ -50,6 +77,10 @@ DWORD HostSurface::GetCharSize()
 
 bool HostSurface::Text(int x, int y, const char* text, int length)
 {
+    if (HostTextIsUtf8) {
+        int converted = Windows1252ToUtf8(text, length, Utf8Line, static_cast<int>(sizeof Utf8Line));
+        return Dispatch([&](auto* surface) { return surface->Text(x, y, Utf8Line, converted); });
+    }
     return Dispatch([&](auto* surface) { return surface->Text(x, y, text, length); });
 }
 

@@ -28,7 +28,7 @@ int ToPixel(double value)
 }
 
 MFDTarvik::MFDTarvik(DWORD width, DWORD height, VESSEL* vessel)
-    : MFD2(width, height, vessel)
+    : DisplayModeBase(width, height, vessel)
 {
     for (MFDTarvik*& place : LiveInstances) {
         if (place == nullptr) {

@@ -16,6 +16,12 @@
 #ifndef TARVIK_HOST_HOST_API_H
 #define TARVIK_HOST_HOST_API_H
 
+// The host's Linux port is built against its own SDK headers instead, with
+// the module's names on top of them.
+#ifdef TARVIK_LINUX_PORT
+#include "host/linux_port_api.h"
+#else
+
 #include <stddef.h>
 #include <stdint.h>
 
@@ -311,6 +317,10 @@ public:
     virtual bool DrawDisplay(DrawSurface* surface);                 // 11 Update(Sketchpad*)
 };
 
+// The class a display mode derives from: here MFD2 itself, whose slots
+// carry the module's names.
+typedef MFD2 DisplayModeBase;
+
 // A mode's message procedure. Message 1 asks for a display instance:
 // wparam holds width | height << 16, lparam the VESSEL pointer; the result is
 // the new instance's address, pointer-sized.
@@ -413,11 +423,16 @@ inline char* HostText(const char* text)
     return const_cast<char*>(text);
 }
 
+// These hosts draw and hand over text in the module's own Windows-1252.
+enum { HostTextIsUtf8 = 0 };
+
 // ---------------------------------------------------------------------------
 // The functions a plug-in exports, by plain name.
 typedef int (*InitModuleFunc)(HINSTANCE module);
 typedef void (*ExitModuleFunc)(HINSTANCE module);
 typedef const char* (*ModuleDateFunc)();
 typedef int (*GetModuleVersionFunc)();
+
+#endif  // TARVIK_LINUX_PORT
 
 #endif

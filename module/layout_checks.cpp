@@ -12,6 +12,29 @@
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 #endif
 
+#ifdef TARVIK_LINUX_PORT
+
+// The host's Linux port: the module is compiled against the port's own
+// headers, so its records are the port's by construction. What is checked is
+// what the module's code takes for granted of them, and the slots: every
+// virtual operation of the port's MFD is overridden, final, by name and
+// signature in DisplayModeBase (host/linux_port_api.h), so a slot that the
+// headers do not have, or have otherwise, stops the build there.
+static_assert(sizeof(DWORD) == 4 && sizeof(UINT) == 4, "DWORD and UINT are 32-bit");
+static_assert(sizeof(void*) == 8, "the port is a 64-bit build");
+static_assert(sizeof(IVECTOR2) == 16 && offsetof(IVECTOR2, y) == 8, "the port's IVECTOR2 is two longs");
+static_assert(sizeof(ButtonMenuEntry[2]) == 2 * 17, "menu entries: two pointers and a character, packed");
+static_assert(offsetof(MFDMODESPECEX, key) == 8 && offsetof(MFDMODESPECEX, context) == 16 &&
+                  offsetof(MFDMODESPECEX, msgproc) == 24 && sizeof(MFDMODESPECEX) == 32,
+              "the registration record: name, key, context, message procedure");
+static_assert(sizeof(MFDMODEOPENSPEC) == 16, "the open record: width, height and the mode's record");
+// The port's MFD: vtable pointer, W, H, cw, ch, the vessel and the host's
+// instrument; DisplayModeBase adds the module's copy of the size.
+static_assert(sizeof(MFD) == 40 && sizeof(MFD2) == sizeof(MFD), "the port's MFD and MFD2");
+static_assert(sizeof(DisplayModeBase) == sizeof(MFD2) + 8, "DisplayModeBase adds the size");
+
+#else
+
 static_assert(sizeof(DWORD) == 4 && sizeof(UINT) == 4, "DWORD and UINT are 32-bit");
 static_assert(sizeof(bool) == 1, "a bool is one byte");
 static_assert(sizeof(FileAccessMode) == 4 && sizeof(PathRoot) == 4 && sizeof(REFFRAME) == 4 &&
@@ -55,3 +78,5 @@ static_assert(offsetof(ButtonMenuEntry, selchar) == 2 * sizeof(void*), "ButtonMe
 static_assert(sizeof(ButtonMenuEntry) == 2 * sizeof(void*) + 1, "ButtonMenuEntry is 9 or 17 bytes");
 
 #endif
+
+#endif  // TARVIK_LINUX_PORT

@@ -19,7 +19,11 @@ DLLCLBK int InitModule(HINSTANCE)
     record.name = ModeName;
     record.key = ModeKey;
     record.context = reinterpret_cast<void*>(&AccessVesselTarget);
+#ifdef TARVIK_LINUX_PORT
+    record.msgproc = &PortModeMessage;
+#else
     record.msgproc = &ModeMessage;
+#endif
     ModeId = oapiRegisterMFDMode(record);
     return ModeId;
 }
@@ -34,6 +38,7 @@ DLLCLBK const char* ModuleDate()
     return TARVIK_MODULE_DATE;
 }
 
+#ifndef TARVIK_LINUX_PORT  // the port's SDK library has its own
 DLLCLBK int GetModuleVersion()
 {
     // The host interface version the module is built for; 0 is not a value,
@@ -41,6 +46,7 @@ DLLCLBK int GetModuleVersion()
     if (ModuleVersionCache == 0) ModuleVersionCache = Date2Int(HostText("Aug 28 2016"));
     return ModuleVersionCache;
 }
+#endif
 
 OAPI_MSGTYPE ModeMessage(UINT message, UINT, WPARAM wparam, LPARAM lparam)
 {

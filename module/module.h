@@ -30,6 +30,10 @@ DLLCLBK int GetModuleVersion();
 
 // The mode's message procedure: message 1 creates a display instance.
 OAPI_MSGTYPE ModeMessage(UINT message, UINT display, WPARAM wparam, LPARAM lparam);
+#ifdef TARVIK_LINUX_PORT
+// The host's Linux port's message procedure, which calls ModeMessage.
+OAPI_MSGTYPE PortModeMessage(MFD_msg message, MfdId display, MFDMODEOPENSPEC* open, VESSEL* vessel);
+#endif
 
 // The entry point's work, for each loader reason (0 detach, 1 attach, 2 and
 // 3 thread attach and detach); the platform's entry point calls it.

@@ -36,6 +36,16 @@ size_t BoundedLength(const char* text, size_t limit);
 // 2: leading only. Null for a null or empty text.
 char* TrimText(char* text, int mode);
 
+// ---- Encodings ----------------------------------------------------------------
+
+// The module's texts are Windows-1252 (the degree sign is 0xB0). For a host
+// that draws UTF-8: length bytes of text as UTF-8 into out, whole characters
+// only, at most size - 1 bytes and a terminator; returns the bytes written.
+int Windows1252ToUtf8(const char* text, int length, char* out, int size);
+// A typed UTF-8 text back to Windows-1252, '?' for a character it has not
+// and for each byte that is not well-formed UTF-8; same bounds and result.
+int Utf8ToWindows1252(const char* text, char* out, int size);
+
 // ---- Typed entries -------------------------------------------------------
 
 // Input-box handlers; user_data is the MFDTarvik that opened the box.

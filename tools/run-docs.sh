@@ -1,6 +1,7 @@
 # ./run docs: renders every picture of the manual into docs/images with
 # tarvik-sim: the display's pages from docs/scripts/*.tsim (each `png`
-# command one picture), the window's picture with tools/window-screenshot.sh;
+# command one picture), the window's picture with tools/window-screenshot.sh,
+# the picture in the host's own Linux build with its flight test;
 # then checks that the manual shows no picture that is missing.
 # Sourced by ./run, which has already checked the packages.
 
@@ -12,6 +13,16 @@ if command -v xvfb-run >/dev/null 2>&1; then
   tools/window-screenshot.sh "$docs_build/bin/tarvik-sim" "$ROOT/docs/images/window-landing.png"
 else
   echo "docs: no xvfb-run; docs/images/window-landing.png left as it is" >&2
+fi
+# Tarvik in the cockpit of the host's own Linux build: the picture its flight
+# test takes.
+. tools/run-host-build.sh
+cmake -S . -B "$docs_build" -G Ninja -DTARVIK_LINUX_PORT_DIR="$ROOT/build/linux-port/host/Orbiter" >/dev/null
+if cmake --build "$docs_build" --target TarvikMFD-linux-port -j "$JOBS" 2>/dev/null &&
+   ctest --test-dir "$docs_build" -R '^linux-port\.flight$' --output-on-failure >/dev/null; then
+  cp "$docs_build/linux-port/linux-port-cockpit.png" "$ROOT/docs/images/linux-port-cockpit.png"
+else
+  echo "docs: the host's Linux build did not fly; docs/images/linux-port-cockpit.png left as it is" >&2
 fi
 cmake -DSIM="$docs_build/bin/tarvik-sim" -DMODULE="$docs_build/plugin/TarvikMFD.so" -DOUT="$ROOT/docs/images" \
   -DMANUAL="$ROOT/docs/manual.md" -P docs/scripts/render.cmake

@@ -1,0 +1,43 @@
+# Tarvik for the host's own Linux port: libTarvikMFD.so built against the
+# port's SDK (its headers and its static library libOrbitersdk.a, whose
+# load-time constructor calls InitModule) from the host's folder that
+# ./run host-build makes, and the test that flies it in that host under Xvfb.
+# Without that folder the test is skipped, with the reason.
+set(TARVIK_LINUX_PORT_DIR "" CACHE PATH "The host's Linux port folder made by ./run host-build")
+set(_port_sdk ${TARVIK_LINUX_PORT_DIR}/Orbitersdk)
+
+if(TARVIK_LINUX_PORT_DIR AND EXISTS ${_port_sdk}/lib/libOrbitersdk.a AND NOT TARVIK_SANITIZE AND NOT TARVIK_COVERAGE)
+  include(cmake/ModuleSources.cmake)
+  tarvik_module_sources(_port_sources ${CMAKE_SOURCE_DIR})
+  # The port's SDK library is the entry point; the Windows hosts' start-up
+  # glue is not used.
+  list(FILTER _port_sources EXCLUDE REGEX "/module/(dll_entry|entry)\\.cpp$")
+  add_library(TarvikMFD-linux-port MODULE ${_port_sources})
+  target_include_directories(TarvikMFD-linux-port PRIVATE ${CMAKE_SOURCE_DIR})
+  target_include_directories(TarvikMFD-linux-port SYSTEM PRIVATE ${_port_sdk}/include)
+  target_compile_definitions(TarvikMFD-linux-port PRIVATE TARVIK_LINUX_PORT ${TARVIK_MODULE_DEFINITIONS})
+  target_compile_options(TarvikMFD-linux-port PRIVATE -fno-exceptions)
+  # The whole library, or the linker drops its constructor, which nothing
+  # refers to.
+  target_link_options(TarvikMFD-linux-port PRIVATE -Wl,--whole-archive ${_port_sdk}/lib/libOrbitersdk.a
+                      -Wl,--no-whole-archive -Wl,-Bsymbolic)
+  set_target_properties(TarvikMFD-linux-port PROPERTIES PREFIX lib OUTPUT_NAME TarvikMFD
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/plugin-linux-port
+    LINK_DEPENDS ${_port_sdk}/lib/libOrbitersdk.a)
+
+  if(NOT TARVIK_WEB_PYTHON)
+    find_program(TARVIK_WEB_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+    find_program(TARVIK_WEB_PYTHON python3)
+  endif()
+  add_test(NAME linux-port.flight
+    COMMAND ${TARVIK_WEB_PYTHON} ${CMAKE_SOURCE_DIR}/tests/linux-port/flight_test.py
+            --host ${TARVIK_LINUX_PORT_DIR} --plugin $<TARGET_FILE:TarvikMFD-linux-port>
+            --work ${CMAKE_BINARY_DIR}/linux-port)
+  # One host at a time: it always logs to the same file.
+  set_tests_properties(linux-port.flight PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77 RESOURCE_LOCK linux-port-host)
+elseif(NOT TARVIK_SANITIZE AND NOT TARVIK_COVERAGE)
+  add_test(NAME linux-port.flight COMMAND ${CMAKE_COMMAND} -E echo
+    "skipped: the host's Linux port is not built (./run host-build needs its source archive, see docs/hosting.md)")
+  set_tests_properties(linux-port.flight PROPERTIES SKIP_REGULAR_EXPRESSION "skipped:")
+endif()

@@ -1,0 +1,291 @@
+#!/usr/bin/env python3
+"""Tarvik flown in the host's own Linux build, as a pilot flies it.
+
+    flight_test.py --host HOST_FOLDER --plugin libTarvikMFD.so --work FOLDER
+
+Each part starts the host on one of Tarvik's scenarios in a fresh copy of the
+host's folder under Xvfb, presses the display's keys and buttons, and checks
+what the host shows (the display read back with tesseract) and what it writes
+(its log, the settings file, its scenario saves). Screenshots and the text
+read from them stay in FOLDER. Exit status 0 when every check holds, 1 when
+one fails, 77 when a tool it needs is missing.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import sys
+import time
+
+from PIL import Image
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from host_driver import LEFT_DISPLAY, RIGHT_DISPLAY, Host, Screen, fresh_host_folder, squeeze  # noqa: E402
+
+# The left display's buttons in the host's window: TGT, CUR, MEM down its
+# left column, PWR below it.
+TGT_BUTTON = (23, 441)
+RIGHT_TGT_BUTTON = (822, 441)
+PWR_BUTTON = (174, 781)
+# The part of the window the manual shows.
+MANUAL_PICTURE = (0, 300, 640, 800)
+# Where the mouse waits, and so where the host's input box opens: over the
+# sky, clear of both displays.
+BOX_PLACE = (700, 150)
+
+BRIGHTON_LINE = "Target: 33.438\u00b0W 41.118\u00b0N"
+# Refused: the longitude is beyond 180.
+REFUSED_TARGET = "190W 10N"
+TYPED_TARGET = "12.5E 7.25N"
+TYPED_LINE = "Target: 12.500\u00b0E 7.250\u00b0N"
+MEMORY_ENTRY = "Crater One 10.5E 20.25N"
+MEMORY_LINE = "Crater One 10.500\u00b0E 20.250\u00b0N"
+RIGHT_TARGET = "20W 10S"
+RIGHT_LINE = "Target: 20.000\u00b0W 10.000\u00b0S"
+
+
+class Checks:
+    def __init__(self):
+        self.failures = []
+
+    def check(self, label, condition, detail):
+        print(("ok    " if condition else "FAIL  ") + label)
+        if not condition:
+            print("      " + detail.replace("\n", "\n      "))
+            self.failures.append(label)
+        return condition
+
+
+def number_after(text, label, unit):
+    """The number after label and before unit in OCR text, blanks and a decimal comma forgiven."""
+    match = re.search(re.escape(label) + r"\s*([-\d][\d ,.]*)\s*" + re.escape(unit), text)
+    if not match:
+        return None
+    digits = match.group(1).replace(" ", "").replace(",", ".")
+    try:
+        return float(digits)
+    except ValueError:
+        return None
+
+
+def radar_altitude(text):
+    """The radar altitude: the number that ends the line below the gauges' labels."""
+    lines = text.splitlines()
+    for index, line in enumerate(lines[:-1]):
+        if "Rad Alt" in line:
+            match = re.search(r"([\d][\d ,.]*)m$", lines[index + 1])
+            if match:
+                try:
+                    return float(match.group(1).replace(" ", "").replace(",", "."))
+                except ValueError:
+                    return None
+    return None
+
+
+def read_file(path):
+    with open(path, encoding="latin-1") as f:
+        return f.read()
+
+
+def mfd_block(scenario_text, side):
+    match = re.search(r"BEGIN_MFD %s\n(.*?)END_MFD" % side, scenario_text, re.S)
+    return match.group(1) if match else ""
+
+
+def landing(args, screen, checks):
+    """The landing display, the typed target, the memory page and the settings file, the save."""
+    folder = fresh_host_folder(args.host, args.plugin, args.work)
+    host = Host(screen, folder, "Tarvik/Landing", args.work)
+    try:
+        checks.check("the host loaded the plug-in", "Failed loading module" not in host.printed(),
+                     host.printed()[-2000:])
+        checks.check("the host's log has no error", re.search(r"error", host.log(), re.I) is None,
+                     host.log()[-2000:])
+        # The manual's picture: the left display in the cockpit, with the ground below.
+        Image.open(host.screenshot("landing-start")).crop(MANUAL_PICTURE).save(
+            os.path.join(args.work, "linux-port-cockpit.png"))
+        text = squeeze(host.read("landing-start", LEFT_DISPLAY, BRIGHTON_LINE))
+        checks.check("the title", text.startswith("Tarvik"), text)
+        checks.check("the target line with its degree signs", BRIGHTON_LINE in text, text)
+        distance = number_after(text, "HDist:", "m")
+        checks.check("HDist about 304 m", distance is not None and abs(distance - 304) < 15, text)
+        checks.check("Rad Alt shown", "Rad Alt" in text, text)
+        altitude = radar_altitude(text)
+        checks.check("the radar altitude about 98 m", altitude is not None and abs(altitude - 98) < 6, text)
+
+        host.host_key("ctrl+p")  # keys reach a display only while the session runs
+        host.move_mouse(*BOX_PLACE)
+        host.key("t")
+        checks.check("TGT's key opens the host's input box", host.wait_for_box(True), "no box at %s" % (BOX_PLACE,))
+        host.type_entry(REFUSED_TARGET)
+        text = squeeze(host.read("refused", LEFT_DISPLAY, BRIGHTON_LINE))
+        checks.check("a refused entry changes nothing", BRIGHTON_LINE in text, text)
+        # This host closes its box whatever the handler answers.
+        checks.check("this host closes the box after a refusal", host.wait_for_box(False), "the box stayed")
+
+        # The box opens where the mouse is: on the button.
+        host.click(*TGT_BUTTON)
+        checks.check("the TGT button opens the box", host.wait_for_box(True), "no box at %s" % (TGT_BUTTON,))
+        host.type_entry(TYPED_TARGET)
+        text = squeeze(host.read("accepted", LEFT_DISPLAY, TYPED_LINE))
+        checks.check("an accepted entry changes the target line", TYPED_LINE in text, text)
+        host.move_mouse(*BOX_PLACE)
+
+        host.key("m")
+        text = squeeze(host.read("memory", LEFT_DISPLAY, "Brighton/Moon"))
+        checks.check("MEM shows the memory page", "Brighton/Moon 33.438\u00b0W 41.118\u00b0N" in text, text)
+        host.key("1")
+        host.type_entry(MEMORY_ENTRY)
+        text = squeeze(host.read("memory-set", LEFT_DISPLAY, MEMORY_LINE))
+        checks.check("SET 1 stores the position", MEMORY_LINE in text, text)
+        settings = read_file(os.path.join(folder, "Config", "MFD", "TarvikMFD.cfg"))
+        checks.check("the settings file in Config/MFD holds it",
+                     "MEM1 = Crater One\n" in settings and "POS1 = 10.5000000|20.2500000\n" in settings, settings)
+        host.key("b")
+
+        checks.check("Ctrl+Q ends the host", host.quit() == 0, host.printed()[-2000:])
+        saved = read_file(os.path.join(folder, "Scenarios", "(Current state).scn"))
+        block = mfd_block(saved, "Left")
+        checks.check("the host's save holds the display's block",
+                     "MODE Tarvik" in block and "LONLAT 12.500000 7.250000" in block, saved[:3000])
+    finally:
+        host.kill()
+
+    # The next start: the host's reader hands the module the file written above.
+    host = Host(screen, folder, "Tarvik/Landing", args.work)
+    try:
+        host.host_key("ctrl+p")
+        host.key("m")
+        text = squeeze(host.read("memory-next-start", LEFT_DISPLAY, MEMORY_LINE))
+        checks.check("the next start reads the stored position back", MEMORY_LINE in text, text)
+        host.key("b")
+
+        # A display closed under its open box: in this host the box holds the
+        # keyboard and the first click elsewhere closes it without a call, so
+        # the Enter after it reaches no handler; the host must go on.
+        host.move_mouse(*BOX_PLACE)
+        host.key("t")
+        host.wait_for_box(True)
+        host.click(*PWR_BUTTON)
+        host.xdotool("key", "Return")
+        time.sleep(1.0)
+        checks.check("Enter after closing under the box leaves the host running", host.running(),
+                     host.printed()[-2000:])
+        checks.check("and the display still draws", "Tarvik" in host.read("after-close", LEFT_DISPLAY), "")
+        checks.check("Ctrl+Q then ends the host", host.quit() == 0, host.printed()[-2000:])
+    finally:
+        host.kill()
+
+
+def two_displays(args, screen, checks):
+    """Each display's own target, through the host's quicksave and a load of it."""
+    folder = fresh_host_folder(args.host, args.plugin, args.work)
+    host = Host(screen, folder, "Tarvik/TwoDisplays", args.work)
+    try:
+        host.host_key("ctrl+p")
+        host.click(*RIGHT_TGT_BUTTON)
+        host.type_entry(RIGHT_TARGET)
+        host.move_mouse(*BOX_PLACE)
+        time.sleep(4.0)  # the host's start-up notice over the right display fades
+        left = squeeze(host.read("two-left", LEFT_DISPLAY))
+        right = squeeze(host.read("two-right", RIGHT_DISPLAY, RIGHT_LINE))
+        checks.check("the left display keeps its target", BRIGHTON_LINE in left, left)
+        checks.check("the right display takes its own", RIGHT_LINE in right, right)
+        host.host_key("ctrl+s", pause=1.0)
+        checks.check("Ctrl+Q ends the host", host.quit() == 0, host.printed()[-2000:])
+    finally:
+        host.kill()
+    quicksave = os.path.join(folder, "Scenarios", "Quicksave", "Tarvik", "TwoDisplays 0001.scn")
+    checks.check("the host's quicksave is written", os.path.exists(quicksave), quicksave)
+    if not os.path.exists(quicksave):
+        return
+    saved = read_file(quicksave)
+    checks.check("the quicksave holds both displays' targets",
+                 "LONLAT -33.437500 41.118407" in mfd_block(saved, "Left") and
+                 "LONLAT -20.000000 -10.000000" in mfd_block(saved, "Right"), saved[:3000])
+    shutil.copy(quicksave, os.path.join(folder, "Scenarios", "Tarvik", "Reloaded.scn"))
+
+    host = Host(screen, folder, "Tarvik/Reloaded", args.work)
+    try:
+        time.sleep(4.0)
+        left = squeeze(host.read("reloaded-left", LEFT_DISPLAY, BRIGHTON_LINE))
+        right = squeeze(host.read("reloaded-right", RIGHT_DISPLAY, RIGHT_LINE))
+        checks.check("the load restores the left display's target", BRIGHTON_LINE in left, left)
+        checks.check("the load restores the right display's target", RIGHT_LINE in right, right)
+        checks.check("Ctrl+Q ends the host", host.quit() == 0, host.printed()[-2000:])
+    finally:
+        host.kill()
+
+
+def edited_settings(args, screen, checks):
+    """A settings file as a pilot may edit it, placed before the start."""
+    folder = fresh_host_folder(args.host, args.plugin, args.work)
+    long_value = "L" * 600
+    with open(os.path.join(folder, "Config", "MFD", "TarvikMFD.cfg"), "w") as f:
+        f.write("; Tarvik's positions, edited by hand\n"
+                "mem1 = Crater One ; the first\n"
+                "pos1 = 10.5|20.25\n"
+                "MEM2 = %s\n"
+                "POS2 = 1|2\n"
+                "MEM3 = Beyond The Long Line\n"
+                "POS3 = 3|4\n" % long_value)
+    host = Host(screen, folder, "Tarvik/Landing", args.work)
+    try:
+        host.host_key("ctrl+p")
+        host.key("m")
+        text = squeeze(host.read("edited-memory", LEFT_DISPLAY, MEMORY_LINE))
+        # The host's reader drops the comment, matches the keys in any case
+        # and finds nothing past a line of 512 bytes or more.
+        checks.check("an edited file: comment dropped, keys in any case", MEMORY_LINE in text, text)
+        checks.check("an edited file: nothing read past the long line",
+                     "Beyond" not in text and "LLLL" not in text, text)
+        checks.check("an edited file crashes nothing", host.running(), host.printed()[-2000:])
+        checks.check("Ctrl+Q ends the host", host.quit() == 0, host.printed()[-2000:])
+    finally:
+        host.kill()
+
+
+def frame_time(args, screen, checks):
+    """The host's frame time with Tarvik on the left display."""
+    folder = fresh_host_folder(args.host, args.plugin, args.work)
+    frames = 200
+    host = Host(screen, folder, "Tarvik/Landing", args.work, args=["--maxframes=%d" % frames])
+    try:
+        status = host.wait_end(120)
+        # The frames counted from the end of the start-up to the exit.
+        seconds = time.monotonic() - host.ready
+        checks.check("a run of %d frames ends by itself" % frames, status == 0, host.printed()[-2000:])
+        print("frame time with Tarvik showing: %.1f ms (%d frames in %.2f s, under Xvfb)"
+              % (1000.0 * seconds / frames, frames, seconds))
+    finally:
+        host.kill()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--host", required=True)
+    parser.add_argument("--plugin", required=True)
+    parser.add_argument("--work", required=True)
+    args = parser.parse_args()
+    for tool in ("Xvfb", "xdotool", "import", "tesseract"):
+        if shutil.which(tool) is None:
+            print("skipped: %s is not installed" % tool)
+            return 77
+    os.makedirs(args.work, exist_ok=True)
+    checks = Checks()
+    screen = Screen()
+    try:
+        for part in (landing, two_displays, edited_settings, frame_time):
+            print("-- " + part.__doc__.splitlines()[0])
+            part(args, screen, checks)
+    finally:
+        screen.close()
+    if checks.failures:
+        print("%d checks failed: %s" % (len(checks.failures), "; ".join(checks.failures)))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,79 @@
+# ./run host-build: the host's own Linux port, built from its source archive
+# with our patches (host/linux-port/patches) into build/linux-port/, then our
+# world (host/linux-port/world) and its textures installed in the host's
+# folder, build/linux-port/host/Orbiter. Built once: again only when the
+# archive or a patch changes; the world is copied in anew each time, its
+# textures made again when their script changes. Without the archive it says
+# where to put it and builds nothing; the real-host tests are then skipped.
+# Sourced by ./run, which has already checked the packages.
+
+linux_port_build() {
+  local archive
+  archive=$(find_linux_port_archive) || {
+    echo "host-build: the host's Linux port source (orbiter-linux-src.tar.xz) not found;" >&2
+    echo "  set TARVIK_LINUX_PORT_SOURCE to it, or place it at ../shared/host-linux/ beside the checkout" >&2
+    return 0
+  }
+  local out="$ROOT/build/linux-port"
+  local stamp_text
+  stamp_text=$( { sha256sum "$archive" | cut -d' ' -f1
+                  cd "$ROOT/host/linux-port" && sha256sum patches/*.patch; } )
+  if [ -x "$out/host/Orbiter/Orbiter" ] && [ -f "$out/stamp" ] && [ "$(cat "$out/stamp")" = "$stamp_text" ]; then
+    echo "host-build: the host's Linux port is up to date in $out/host/Orbiter"
+  else
+    linux_port_compile "$archive" "$out" || return 1
+    echo "$stamp_text" > "$out/stamp"
+  fi
+  linux_port_world "$out/host/Orbiter"
+}
+
+linux_port_compile() {
+  local archive=$1 out=$2
+  echo "host-build: building the host's Linux port from $archive"
+  rm -rf "$out/src" "$out/host" "$out/stamp"
+  mkdir -p "$out/src" "$out/build"
+  tar -xJf "$archive" -C "$out/src"
+  local p
+  for p in "$ROOT"/host/linux-port/patches/*.patch; do
+    patch -d "$out/src/orbiter-linux" -p1 --no-backup-if-mismatch -s < "$p"
+  done
+  cmake -S "$out/src/orbiter-linux" -B "$out/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DORBITER_MAKE_TESTS=OFF -DORBITER_MAKE_DOC=OFF >"$out/configure.log" 2>&1 ||
+    { cat "$out/configure.log" >&2; return 1; }
+  cmake --build "$out/build" -j "$JOBS" >"$out/build.log" 2>&1 || { tail -40 "$out/build.log" >&2; return 1; }
+  cmake --install "$out/build" --prefix "$out/host" >"$out/install.log" 2>&1 || { tail -20 "$out/install.log" >&2; return 1; }
+}
+
+# Our world over the host's folder, with the folders it must have.
+linux_port_world() {
+  local folder=$1
+  cp -r "$ROOT/host/linux-port/world/." "$folder/"
+  mkdir -p "$folder/Config/Tarvik/Marker" "$folder/Config/MFD"
+  local textures_stamp
+  textures_stamp=$(sha256sum "$ROOT/host/linux-port/textures.sh" | cut -d' ' -f1)
+  if [ ! -f "$folder/Textures/Moon.tex" ] || [ "$(cat "$folder/Textures/.tarvik-stamp" 2>/dev/null)" != "$textures_stamp" ]; then
+    sh "$ROOT/host/linux-port/textures.sh" "$folder/Textures"
+    echo "$textures_stamp" > "$folder/Textures/.tarvik-stamp"
+  fi
+  echo "host-build: the host, with Tarvik's world, is in $folder"
+}
+
+# The port's source archive: TARVIK_LINUX_PORT_SOURCE, or shared/host-linux/
+# in a folder above the checkout.
+find_linux_port_archive() {
+  if [ -n "${TARVIK_LINUX_PORT_SOURCE:-}" ]; then
+    [ -f "$TARVIK_LINUX_PORT_SOURCE" ] && { echo "$TARVIK_LINUX_PORT_SOURCE"; return 0; }
+    return 1
+  fi
+  local dir="$ROOT"
+  while [ "$dir" != "/" ]; do
+    dir=$(dirname "$dir")
+    if [ -f "$dir/shared/host-linux/orbiter-linux-src.tar.xz" ]; then
+      echo "$dir/shared/host-linux/orbiter-linux-src.tar.xz"
+      return 0
+    fi
+  done
+  return 1
+}
+
+linux_port_build
