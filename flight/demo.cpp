@@ -10,7 +10,8 @@
 #include <ostream>
 #include <sstream>
 
-#include "sim/flight/flight.h"
+#include "flight/flight.h"
+#include "pictures/pictures.h"
 
 namespace fs = std::filesystem;
 
@@ -19,7 +20,6 @@ namespace flight {
 
 namespace {
 
-const char* const VesselName = "Lander";
 const char* const SettingsFile = "MFD\\TarvikMFD.cfg";
 const char* const AnimationFile = "landing.webp";
 const char* const PlotFile = "plot.png";
@@ -220,7 +220,7 @@ bool RunDemo(Host& host, const DemoOptions& options, DemoSummary& summary, std::
     summary.target_typed = options.target_given;
     summary.interval = options.interval;
     summary.size = options.size;
-    Vessel* vessel = host.MakeVessel(VesselName, error);
+    Vessel* vessel = host.MakeVessel(DemoVesselName, error);
     if (vessel == nullptr) return false;
     vessel->state = state;
     summary.start_lon = state.lon;
