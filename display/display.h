@@ -108,6 +108,7 @@ private:
     TargetFix MeasureTarget(double radius) const;
     void DrawReadouts(int line_height, int text_left, const TargetFix& target, const Motion& motion);
     void DrawTargetMarker(const TargetFix& target, const Motion& motion);
+    void DrawOnTarget(const LayoutPoint& marker);
     void DrawVelocityVector(const Motion& motion);
     void DrawGaugeLabels();
     void DrawAttitudeWarnings(int line_height);

@@ -48,8 +48,8 @@ enum {
 // velocity tip and the target marker stay inside the outer ring.
 //
 // Velocity: log10(3 S + 1.00001) for a horizontal speed S in m/s, so that a
-// speed of 0 lies at the centre; the hair above 1 keeps the scale factor
-// above zero at the least speed. log10(6900) is 3.84.
+// speed of 0 lies at the centre; the hair above 1 keeps the logarithm above
+// zero even where 3 S is lost in rounding. log10(6900) is 3.84.
 const double VelocityStepsPerMetrePerSecond = 3;
 const double VelocityLogOffset = 1.00001;
 const double VelocityCap = 6900;
@@ -387,7 +387,7 @@ void MFDTarvik::DrawReadouts(int line_height, int text_left, const TargetFix& ta
 }
 
 // The line from the centre to the marker, placed heading-up at a logarithmic
-// distance; the squares round it and, on target, the circle and its words.
+// distance, and the squares round it; on target, DrawOnTarget.
 void MFDTarvik::DrawTargetMarker(const TargetFix& target, const Motion& motion)
 {
     HostSurface* const surface = CurrentSurface;
@@ -407,17 +407,20 @@ void MFDTarvik::DrawTargetMarker(const TargetFix& target, const Motion& motion)
                                 fmax(LargeSquareNearMetres, fmin(LargeSquareFarMetres, metres));
     if (large_square > SmallSquareUnits) {
         DrawSquare(surface, marker, Unit * large_square);
-        if (target.distance < OnTargetMetres && motion.speed < OnTargetSpeed) {
-            const double ring = OnTargetCircleUnits * Unit;
-            surface->Ellipse(ToPixel(marker.x - ring), ToPixel(marker.y - ring), ToPixel(marker.x + ring),
-                             ToPixel(marker.y + ring));
-            surface->SetTextAlign(HostSurface::CENTER, HostSurface::TOP);
-            const double height = DisplayHeight;
-            PutText(MiddleOf(DisplayWidth), ToPixel(MiddleOf(DisplayHeight) + height / OnTargetTextDrop),
-                    "ON TARGET");
-        }
+        if (target.distance < OnTargetMetres && motion.speed < OnTargetSpeed) DrawOnTarget(marker);
     }
     DrawSquare(surface, marker, SmallSquareUnits * Unit);
+}
+
+// The circle round the marker and the words below it.
+void MFDTarvik::DrawOnTarget(const LayoutPoint& marker)
+{
+    const double ring = OnTargetCircleUnits * Unit;
+    CurrentSurface->Ellipse(ToPixel(marker.x - ring), ToPixel(marker.y - ring), ToPixel(marker.x + ring),
+                            ToPixel(marker.y + ring));
+    CurrentSurface->SetTextAlign(HostSurface::CENTER, HostSurface::TOP);
+    const double height = DisplayHeight;
+    PutText(MiddleOf(DisplayWidth), ToPixel(MiddleOf(DisplayHeight) + height / OnTargetTextDrop), "ON TARGET");
 }
 
 // The shaft from the centre to the tip, with an open triangular arrow head.
