@@ -56,12 +56,18 @@ public:
     LayoutLine PlanAxisH = {};
     LayoutBox AltGaugeBox = {};
     LayoutPoint AltLabelPos = {};
-    IVECTOR2 AltBar[4] = {};
     double AltScale = 0;
     LayoutBox VsGaugeBox = {};
     LayoutPoint VsLabelPos = {};
     double VsDownScale = 0;
     double VsUpScale = 0;
+
+    // The gauges' bars, handed to the surface as they stand. Construction
+    // lays them out full; every landing draw moves one end of each: the
+    // altitude bar's top (its first and fourth points), the vertical-speed
+    // bar's far end (its second and third points, the others on the zero
+    // line).
+    IVECTOR2 AltBar[4] = {};
     IVECTOR2 VsBar[4] = {};
 
     // Owned drawing resources; all null in an inert instance.
@@ -77,13 +83,35 @@ public:
     unsigned FontHeight() const { return DisplayHeight / 26; }
     double GaugeTop() const { return FontHeight() * 2.5 + PlanTop; }
     double GaugeBottom() const { return DisplayHeight - (Unit + Unit); }
+    // Not PlanAxisV and PlanAxisH's crossing: those are halved in whole
+    // pixels, the centre is not.
+    LayoutPoint PlanCentre() const { return {DisplayWidth * 0.5, PlanSize * 0.5 + PlanTop}; }
 
 private:
     void ComputeLayout();
     void DrawWarningPage();
     void DrawWelcomePage();
     void DrawMemoryPage(int line_height, int text_left);
+
+    // The landing display (display/landing.cpp), one piece per element,
+    // called in this order.
+    struct Motion;
+    struct TargetFix;
     void DrawLandingDisplay(int line_height, int text_left);
+    bool CheckValidity(int line_height, int text_left);  // false: the draw ends
+    void TakeChangedTarget();
+    void DrawTargetLine(int line_height, int text_left);
+    Motion MeasureMotion() const;
+    double DrawAltitudeGauge(int line_height);
+    void DrawVerticalSpeedGauge(int line_height, double vertical_speed, double shown_altitude);
+    void DrawPlanGrid();
+    TargetFix MeasureTarget(double radius) const;
+    void DrawReadouts(int line_height, int text_left, const TargetFix& target, const Motion& motion);
+    void DrawTargetMarker(const TargetFix& target, const Motion& motion);
+    void DrawOnTarget(const LayoutPoint& marker);
+    void DrawVelocityVector(const Motion& motion);
+    void DrawGaugeLabels();
+    void DrawAttitudeWarnings(int line_height);
 };
 
 // ---- Module-wide drawing state --------------------------------------------

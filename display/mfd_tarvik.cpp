@@ -7,6 +7,15 @@
 
 MFDTarvik* LiveInstances[LiveInstanceCount] = {};
 
+namespace {
+
+// The gauges' ends: the altitude bar is full at this radar altitude (m), the
+// vertical-speed bar at this speed (m/s) either way from the zero line.
+const double AltGaugeFullAltitude = 200001.0;
+const double VsGaugeReach = 6;
+
+}  // namespace
+
 bool IsLiveInstance(const void* instance)
 {
     if (instance == nullptr) return false;
@@ -116,13 +125,13 @@ void MFDTarvik::ComputeLayout()
     AltBar[1] = {alt_left, ToPixel(gauge_bottom)};
     AltBar[2] = {alt_right, ToPixel(gauge_bottom)};
     AltBar[3] = {alt_right, ToPixel(gauge_top)};
-    AltScale = (gauge_bottom - gauge_top) / log10(200001.0);
+    AltScale = (gauge_bottom - gauge_top) / log10(AltGaugeFullAltitude);
 
     VsGaugeBox = {u * 5, gauge_top, u * 10, gauge_bottom};
     VsLabelPos = {u, static_cast<double>(t)};
     const int zero_line = p / 2 + t;
-    VsDownScale = (gauge_bottom - zero_line) / 6;
-    VsUpScale = (zero_line - gauge_top) / 6;
+    VsDownScale = (gauge_bottom - zero_line) / VsGaugeReach;
+    VsUpScale = (zero_line - gauge_top) / VsGaugeReach;
     const int vs_left = ToPixel(u * 5);
     const int vs_right = ToPixel(u * 10) - 1;
     VsBar[0] = {vs_left, zero_line};

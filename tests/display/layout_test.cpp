@@ -67,6 +67,9 @@ TEST_F(DisplayTest, Layout1024ShowsTheTruncations)
     EXPECT_EQ(d->PlanTop, 205);
     EXPECT_EQ(d->PlanAxisV.x0, 511);  // 409 + 102
     EXPECT_EQ(d->PlanAxisH.y0, 614);
+    // The landing draw's plan centre is not the axes' crossing: it is not halved in whole pixels.
+    EXPECT_DOUBLE_EQ(d->PlanCentre().x, 512);
+    EXPECT_DOUBLE_EQ(d->PlanCentre().y, 614.5);
     EXPECT_DOUBLE_EQ(d->PlanRadius, 1024 * 0.8 * 0.5 - 8);  // from the untruncated product
     EXPECT_EQ(d->FontHeight(), 39u);
     EXPECT_DOUBLE_EQ(d->GaugeTop(), 39 * 2.5 + 205);
