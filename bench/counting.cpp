@@ -124,49 +124,42 @@ int posix_memalign(void** result, size_t alignment, size_t size)
 
 namespace {
 
-void* NewBlock(std::size_t size)
+// operator new's block, counted, from glibc's allocator: aligned when an
+// alignment is given, and a null block a bad_alloc unless the form is the
+// nothrow one.
+template <bool Throws>
+void* NewBlock(std::size_t size, std::size_t alignment = 0) noexcept(!Throws)
 {
     CountAllocation();
-    void* block = __libc_malloc(size != 0 ? size : 1);
-    if (block == nullptr) throw std::bad_alloc();
+    if (size == 0) size = 1;
+    void* block = alignment == 0 ? __libc_malloc(size) : __libc_memalign(alignment, size);
+    if constexpr (Throws) {
+        if (block == nullptr) throw std::bad_alloc();
+    }
     return block;
-}
-
-void* NewAlignedBlock(std::size_t size, std::align_val_t alignment)
-{
-    CountAllocation();
-    void* block = __libc_memalign(static_cast<std::size_t>(alignment), size != 0 ? size : 1);
-    if (block == nullptr) throw std::bad_alloc();
-    return block;
-}
-
-void* NewBlockOrNull(std::size_t size) noexcept
-{
-    CountAllocation();
-    return __libc_malloc(size != 0 ? size : 1);
-}
-
-void* NewAlignedBlockOrNull(std::size_t size, std::align_val_t alignment) noexcept
-{
-    CountAllocation();
-    return __libc_memalign(static_cast<std::size_t>(alignment), size != 0 ? size : 1);
 }
 
 }  // namespace
 
-void* operator new(std::size_t size) { return NewBlock(size); }
-void* operator new[](std::size_t size) { return NewBlock(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return NewBlockOrNull(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return NewBlockOrNull(size); }
-void* operator new(std::size_t size, std::align_val_t alignment) { return NewAlignedBlock(size, alignment); }
-void* operator new[](std::size_t size, std::align_val_t alignment) { return NewAlignedBlock(size, alignment); }
+void* operator new(std::size_t size) { return NewBlock<true>(size); }
+void* operator new[](std::size_t size) { return NewBlock<true>(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return NewBlock<false>(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return NewBlock<false>(size); }
+void* operator new(std::size_t size, std::align_val_t alignment)
+{
+    return NewBlock<true>(size, static_cast<std::size_t>(alignment));
+}
+void* operator new[](std::size_t size, std::align_val_t alignment)
+{
+    return NewBlock<true>(size, static_cast<std::size_t>(alignment));
+}
 void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
-    return NewAlignedBlockOrNull(size, alignment);
+    return NewBlock<false>(size, static_cast<std::size_t>(alignment));
 }
 void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
-    return NewAlignedBlockOrNull(size, alignment);
+    return NewBlock<false>(size, static_cast<std::size_t>(alignment));
 }
 
 void operator delete(void* block) noexcept { __libc_free(block); }

@@ -16,30 +16,50 @@ bool Replaying = false;
 // Bumped by ClearReplay: an answer recorded under an older value is stale.
 unsigned Generation = 1;
 
+// Runs a host function as host code: what it allocates, and the host
+// functions it calls, are the host's.
+template <typename Call>
+auto AsHost(Call call)
+{
+    bench::HostScope host;
+    return call();
+}
+
 // One recorded answer of a query: what it was asked (key, mode) and what it
-// gave back (result, handle, values).
+// gave back (result, and the values it wrote through its outputs).
+template <typename Result>
 struct Answer {
     unsigned generation = 0;
     const void* key = nullptr;
     int mode = 0;
-    bool result = false;
-    const void* handle = nullptr;
+    Result result{};
     double values[3] = {0, 0, 0};
-
-    bool Fits(const void* asked, int asked_mode = 0) const
-    {
-        return Replaying && generation == Generation && key == asked && mode == asked_mode;
-    }
-    void Keep(const void* asked, int asked_mode = 0)
-    {
-        generation = Generation;
-        key = asked;
-        mode = asked_mode;
-    }
 };
 
-Answer IsVesselAnswer, SizeAnswer, HeadingAnswer, CockpitAnswer, SurfaceRefAnswer, GroundspeedAnswer, AltitudeAnswer,
-    CogAnswer, EquPosAnswer, BankAnswer, PitchAnswer;
+// A query of the draw: counted as a host call, then answered from the
+// answer recorded for the same key and mode while the replay is on, else by
+// the simulator (and recorded when the call is recordable). A query writes
+// its outputs only when its result is true or non-null; so does the replay.
+template <typename Result, typename Ask, typename... Outputs>
+Result Query(Answer<Result>& answer, const void* key, int mode, bool recordable, Ask ask, Outputs&... outputs)
+{
+    bench::NoteHostCall();
+    if (recordable && Replaying && answer.generation == Generation && answer.key == key && answer.mode == mode) {
+        int i = 0;
+        if (answer.result) ((outputs = answer.values[i++]), ...);
+        return answer.result;
+    }
+    const Result result = AsHost(ask);
+    if (recordable) {
+        answer.generation = Generation;
+        answer.key = key;
+        answer.mode = mode;
+        answer.result = result;
+        int i = 0;
+        if (result) ((answer.values[i++] = outputs), ...);
+    }
+    return result;
+}
 
 }  // namespace
 
@@ -50,83 +70,43 @@ void ClearReplay() { ++Generation; }
 
 }  // namespace bench
 
-// A hook that always hands on to the simulator.
-#define PASS_THROUGH(result_type, name, params, args)     \
-    extern "C" result_type __real_##name params;          \
-    extern "C" result_type __wrap_##name params           \
-    {                                                     \
-        bench::NoteHostCall();                            \
-        bench::HostScope host;                            \
-        return __real_##name args;                        \
-    }
-
 // ---- The draw's queries, replayable ---------------------------------------------
 
 extern "C" bool __real__Z12oapiIsVesselPv(OBJHANDLE handle);
 extern "C" bool __wrap__Z12oapiIsVesselPv(OBJHANDLE handle)
 {
-    bench::NoteHostCall();
-    Answer& a = IsVesselAnswer;
-    if (a.Fits(handle)) return a.result;
-    bench::HostScope host;
-    a.result = __real__Z12oapiIsVesselPv(handle);
-    a.Keep(handle);
-    return a.result;
+    static Answer<bool> answer;
+    return Query(answer, handle, 0, true, [&] { return __real__Z12oapiIsVesselPv(handle); });
 }
 
 extern "C" double __real__Z11oapiGetSizePv(OBJHANDLE handle);
 extern "C" double __wrap__Z11oapiGetSizePv(OBJHANDLE handle)
 {
-    bench::NoteHostCall();
-    Answer& a = SizeAnswer;
-    if (a.Fits(handle)) return a.values[0];
-    bench::HostScope host;
-    a.values[0] = __real__Z11oapiGetSizePv(handle);
-    a.Keep(handle);
-    return a.values[0];
+    static Answer<double> answer;
+    return Query(answer, handle, 0, true, [&] { return __real__Z11oapiGetSizePv(handle); });
 }
 
 extern "C" int __real__Z14oapiGetHeadingPvPd(OBJHANDLE handle, double* heading);
 extern "C" int __wrap__Z14oapiGetHeadingPvPd(OBJHANDLE handle, double* heading)
 {
-    bench::NoteHostCall();
-    Answer& a = HeadingAnswer;
-    if (heading != nullptr && a.Fits(handle)) {
-        if (a.result) *heading = a.values[0];
-        return a.result;
-    }
-    bench::HostScope host;
-    const int result = __real__Z14oapiGetHeadingPvPd(handle, heading);
-    if (heading != nullptr) {
-        a.result = result;
-        a.values[0] = *heading;
-        a.Keep(handle);
-    }
-    return result;
+    static Answer<int> answer;
+    double ignored = 0;
+    return Query(answer, handle, 0, heading != nullptr, [&] { return __real__Z14oapiGetHeadingPvPd(handle, heading); },
+                 heading != nullptr ? *heading : ignored);
 }
 
 extern "C" int __real__Z15oapiCockpitModev();
 extern "C" int __wrap__Z15oapiCockpitModev()
 {
-    bench::NoteHostCall();
-    Answer& a = CockpitAnswer;
-    if (a.Fits(nullptr)) return a.mode;
-    bench::HostScope host;
-    const int mode = __real__Z15oapiCockpitModev();
-    a.Keep(nullptr, mode);
-    return mode;
+    static Answer<int> answer;
+    return Query(answer, nullptr, 0, true, [] { return __real__Z15oapiCockpitModev(); });
 }
 
 extern "C" OBJHANDLE __real__ZNK6VESSEL13GetSurfaceRefEv(const VESSEL* vessel);
 extern "C" OBJHANDLE __wrap__ZNK6VESSEL13GetSurfaceRefEv(const VESSEL* vessel)
 {
-    bench::NoteHostCall();
-    Answer& a = SurfaceRefAnswer;
-    if (a.Fits(vessel)) return const_cast<void*>(a.handle);
-    bench::HostScope host;
-    a.handle = __real__ZNK6VESSEL13GetSurfaceRefEv(vessel);
-    a.Keep(vessel);
-    return const_cast<void*>(a.handle);
+    static Answer<OBJHANDLE> answer;
+    return Query(answer, vessel, 0, true, [&] { return __real__ZNK6VESSEL13GetSurfaceRefEv(vessel); });
 }
 
 extern "C" bool __real__ZNK6VESSEL20GetGroundspeedVectorE8REFFRAMER7VECTOR3(const VESSEL* vessel, REFFRAME frame,
@@ -134,21 +114,11 @@ extern "C" bool __real__ZNK6VESSEL20GetGroundspeedVectorE8REFFRAMER7VECTOR3(cons
 extern "C" bool __wrap__ZNK6VESSEL20GetGroundspeedVectorE8REFFRAMER7VECTOR3(const VESSEL* vessel, REFFRAME frame,
                                                                              VECTOR3& velocity)
 {
-    bench::NoteHostCall();
-    Answer& a = GroundspeedAnswer;
-    if (a.Fits(vessel, frame)) {
-        velocity.x = a.values[0];
-        velocity.y = a.values[1];
-        velocity.z = a.values[2];
-        return a.result;
-    }
-    bench::HostScope host;
-    a.result = __real__ZNK6VESSEL20GetGroundspeedVectorE8REFFRAMER7VECTOR3(vessel, frame, velocity);
-    a.values[0] = velocity.x;
-    a.values[1] = velocity.y;
-    a.values[2] = velocity.z;
-    a.Keep(vessel, frame);
-    return a.result;
+    static Answer<bool> answer;
+    return Query(
+        answer, vessel, frame, true,
+        [&] { return __real__ZNK6VESSEL20GetGroundspeedVectorE8REFFRAMER7VECTOR3(vessel, frame, velocity); },
+        velocity.x, velocity.y, velocity.z);
 }
 
 extern "C" double __real__ZN6VESSEL11GetAltitudeE12AltitudeModePi(VESSEL* vessel, AltitudeMode mode,
@@ -156,29 +126,17 @@ extern "C" double __real__ZN6VESSEL11GetAltitudeE12AltitudeModePi(VESSEL* vessel
 extern "C" double __wrap__ZN6VESSEL11GetAltitudeE12AltitudeModePi(VESSEL* vessel, AltitudeMode mode,
                                                                     int* resolution)
 {
-    bench::NoteHostCall();
-    Answer& a = AltitudeAnswer;
+    static Answer<double> answer;
     // Only the draw's form of the call, without a resolution to fill.
-    if (resolution == nullptr && a.Fits(vessel, mode)) return a.values[0];
-    bench::HostScope host;
-    const double altitude = __real__ZN6VESSEL11GetAltitudeE12AltitudeModePi(vessel, mode, resolution);
-    if (resolution == nullptr) {
-        a.values[0] = altitude;
-        a.Keep(vessel, mode);
-    }
-    return altitude;
+    return Query(answer, vessel, mode, resolution == nullptr,
+                 [&] { return __real__ZN6VESSEL11GetAltitudeE12AltitudeModePi(vessel, mode, resolution); });
 }
 
 extern "C" double __real__ZNK6VESSEL11GetCOG_elevEv(const VESSEL* vessel);
 extern "C" double __wrap__ZNK6VESSEL11GetCOG_elevEv(const VESSEL* vessel)
 {
-    bench::NoteHostCall();
-    Answer& a = CogAnswer;
-    if (a.Fits(vessel)) return a.values[0];
-    bench::HostScope host;
-    a.values[0] = __real__ZNK6VESSEL11GetCOG_elevEv(vessel);
-    a.Keep(vessel);
-    return a.values[0];
+    static Answer<double> answer;
+    return Query(answer, vessel, 0, true, [&] { return __real__ZNK6VESSEL11GetCOG_elevEv(vessel); });
 }
 
 extern "C" OBJHANDLE __real__ZNK6VESSEL9GetEquPosERdS0_S0_(const VESSEL* vessel, double& longitude, double& latitude,
@@ -186,49 +144,35 @@ extern "C" OBJHANDLE __real__ZNK6VESSEL9GetEquPosERdS0_S0_(const VESSEL* vessel,
 extern "C" OBJHANDLE __wrap__ZNK6VESSEL9GetEquPosERdS0_S0_(const VESSEL* vessel, double& longitude, double& latitude,
                                                             double& radius)
 {
-    bench::NoteHostCall();
-    Answer& a = EquPosAnswer;
-    if (a.Fits(vessel)) {
-        // The host writes the three values only when it has a position.
-        if (a.handle != nullptr) {
-            longitude = a.values[0];
-            latitude = a.values[1];
-            radius = a.values[2];
-        }
-        return const_cast<void*>(a.handle);
-    }
-    bench::HostScope host;
-    a.handle = __real__ZNK6VESSEL9GetEquPosERdS0_S0_(vessel, longitude, latitude, radius);
-    a.values[0] = longitude;
-    a.values[1] = latitude;
-    a.values[2] = radius;
-    a.Keep(vessel);
-    return const_cast<void*>(a.handle);
+    static Answer<OBJHANDLE> answer;
+    return Query(
+        answer, vessel, 0, true,
+        [&] { return __real__ZNK6VESSEL9GetEquPosERdS0_S0_(vessel, longitude, latitude, radius); }, longitude,
+        latitude, radius);
 }
 
 extern "C" double __real__ZNK6VESSEL7GetBankEv(const VESSEL* vessel);
 extern "C" double __wrap__ZNK6VESSEL7GetBankEv(const VESSEL* vessel)
 {
-    bench::NoteHostCall();
-    Answer& a = BankAnswer;
-    if (a.Fits(vessel)) return a.values[0];
-    bench::HostScope host;
-    a.values[0] = __real__ZNK6VESSEL7GetBankEv(vessel);
-    a.Keep(vessel);
-    return a.values[0];
+    static Answer<double> answer;
+    return Query(answer, vessel, 0, true, [&] { return __real__ZNK6VESSEL7GetBankEv(vessel); });
 }
 
 extern "C" double __real__ZNK6VESSEL8GetPitchEv(const VESSEL* vessel);
 extern "C" double __wrap__ZNK6VESSEL8GetPitchEv(const VESSEL* vessel)
 {
-    bench::NoteHostCall();
-    Answer& a = PitchAnswer;
-    if (a.Fits(vessel)) return a.values[0];
-    bench::HostScope host;
-    a.values[0] = __real__ZNK6VESSEL8GetPitchEv(vessel);
-    a.Keep(vessel);
-    return a.values[0];
+    static Answer<double> answer;
+    return Query(answer, vessel, 0, true, [&] { return __real__ZNK6VESSEL8GetPitchEv(vessel); });
 }
+
+// A hook that always hands on to the simulator.
+#define PASS_THROUGH(result_type, name, params, args)                \
+    extern "C" result_type __real_##name params;                     \
+    extern "C" result_type __wrap_##name params                      \
+    {                                                                \
+        bench::NoteHostCall();                                       \
+        return AsHost([&] { return __real_##name args; });           \
+    }
 
 // ---- Everything else the module calls ------------------------------------------------
 

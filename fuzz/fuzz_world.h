@@ -189,6 +189,42 @@ inline World& TheWorld()
     return *world;
 }
 
+// The module-wide state an input may change, taken before it (or between
+// two steps), so that checks can tell afterwards what changed: the target
+// table, the memory positions, the warning switch, and the first display's
+// target and count of redraw requests.
+struct Snapshot {
+    explicit Snapshot(const World& world)
+        : instance(world.instance),
+          target_lon(world.instance->TargetLon),
+          target_lat(world.instance->TargetLat),
+          dont_warn(DontWarnLowRes),
+          invalidations(world.display->invalidate_display)
+    {
+        memcpy(targets, VesselTargets, sizeof targets);
+        memcpy(memory, MemoryPositions, sizeof memory);
+    }
+
+    // Each compared bit for bit: a NaN equals itself.
+    bool TargetTableKept() const { return memcmp(targets, VesselTargets, sizeof targets) == 0; }
+    bool MemoryKept() const { return memcmp(memory, MemoryPositions, sizeof memory) == 0; }
+    bool InstanceTargetKept() const
+    {
+        return memcmp(&target_lon, &instance->TargetLon, sizeof target_lon) == 0 &&
+               memcmp(&target_lat, &instance->TargetLat, sizeof target_lat) == 0;
+    }
+
+    const MFDTarvik* instance;
+    VesselTarget targets[VesselTargetCount];
+    MemoryPosition memory[MemoryPositionCount];
+    double target_lon, target_lat;
+    int dont_warn;
+    int invalidations;
+};
+
+// Bit for bit, so that a NaN compares equal to itself.
+inline bool SameBits(double a, double b) { return memcmp(&a, &b, sizeof a) == 0; }
+
 // A stored name holds at most 16 characters; the rest of its field is zero.
 inline bool NameFieldSound(const MemoryPosition& memory)
 {

@@ -6,12 +6,6 @@
 
 #include "fuzz/fuzz_world.h"
 
-namespace {
-
-bool Same(double a, double b) { return memcmp(&a, &b, sizeof a) == 0; }
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::World& world = fuzz::TheWorld();
@@ -26,21 +20,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Written back and read again: a slot within the limits comes back
     // (positions to the seven decimals written); any other slot comes back
     // empty at 0, 0.
-    MemoryPosition loaded[MemoryPositionCount];
-    memcpy(loaded, MemoryPositions, sizeof loaded);
-    const int dont_warn = DontWarnLowRes;
+    const fuzz::Snapshot loaded(world);
     SaveSettings();
     world.CheckHost();
     FUZZ_CHECK(LoadSettings() == 1);
-    FUZZ_CHECK(DontWarnLowRes == dont_warn);
+    FUZZ_CHECK(DontWarnLowRes == loaded.dont_warn);
     for (int i = 0; i < MemoryPositionCount; ++i) {
-        const MemoryPosition& before = loaded[i];
+        const MemoryPosition& before = loaded.memory[i];
         const MemoryPosition& after = MemoryPositions[i];
         FUZZ_CHECK(fuzz::NameFieldSound(after));
         if (fabs(before.lon) < 180.001 && fabs(before.lat) < 90.01) {
             FUZZ_CHECK(fabs(after.lon - before.lon) <= 5.1e-8 && fabs(after.lat - before.lat) <= 5.1e-8);
         } else {
-            FUZZ_CHECK(after.name[0] == '\0' && Same(after.lon, 0.0) && Same(after.lat, 0.0));
+            FUZZ_CHECK(after.name[0] == '\0' && fuzz::SameBits(after.lon, 0.0) && fuzz::SameBits(after.lat, 0.0));
         }
     }
     world.CheckHost();

@@ -44,9 +44,6 @@ bool BlockHasTargetLine(const std::vector<std::string>& lines)
     return false;
 }
 
-// Bit for bit, so that a stored NaN compares equal to itself.
-bool Same(double a, double b) { return memcmp(&a, &b, sizeof a) == 0; }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -72,27 +69,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (std::string line; std::getline(rest, line);) lines.push_back(line);
     const bool any_target_line = BlockHasTargetLine(lines);
 
-    VesselTarget targets_before[VesselTargetCount];
-    memcpy(targets_before, VesselTargets, sizeof targets_before);
-    MemoryPosition memory_before[MemoryPositionCount];
-    memcpy(memory_before, MemoryPositions, sizeof memory_before);
-    const double lon_before = world.instance->TargetLon, lat_before = world.instance->TargetLat;
+    const fuzz::Snapshot before(world);
 
     world.host.LoadDisplayState(*world.display, lines);
 
-    FUZZ_CHECK(memcmp(memory_before, MemoryPositions, sizeof memory_before) == 0);
+    FUZZ_CHECK(before.MemoryKept());
     const double lon = world.instance->TargetLon, lat = world.instance->TargetLat;
     if (!any_target_line) {
-        FUZZ_CHECK(Same(lon, lon_before) && Same(lat, lat_before));
-        FUZZ_CHECK(memcmp(targets_before, VesselTargets, sizeof targets_before) == 0);
+        FUZZ_CHECK(before.InstanceTargetKept());
+        FUZZ_CHECK(before.TargetTableKept());
     } else if (setup & 2) {
         // No room: the instance alone holds the target.
-        FUZZ_CHECK(memcmp(targets_before, VesselTargets, sizeof targets_before) == 0);
+        FUZZ_CHECK(before.TargetTableKept());
     } else {
         const VesselTarget* entry = FindVesselTarget(world.instance->Vessel);
-        FUZZ_CHECK(entry != nullptr && Same(entry->lon, lon) && Same(entry->lat, lat));
+        FUZZ_CHECK(entry != nullptr && fuzz::SameBits(entry->lon, lon) && fuzz::SameBits(entry->lat, lat));
         for (int i = 0; i < VesselTargetCount; ++i) {
-            if (&VesselTargets[i] != entry) FUZZ_CHECK(memcmp(&VesselTargets[i], &targets_before[i], sizeof(VesselTarget)) == 0);
+            if (&VesselTargets[i] != entry) FUZZ_CHECK(memcmp(&VesselTargets[i], &before.targets[i], sizeof(VesselTarget)) == 0);
         }
     }
     world.CheckHost();

@@ -25,19 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (place & 4) PutVesselTarget(world.instance->Vessel, 12.5, -7.25);
     std::string text = input.Rest();
 
-    VesselTarget targets_before[VesselTargetCount];
-    memcpy(targets_before, VesselTargets, sizeof targets_before);
-    MemoryPosition memory_before[MemoryPositionCount];
-    memcpy(memory_before, MemoryPositions, sizeof memory_before);
-    const double lon_before = world.instance->TargetLon, lat_before = world.instance->TargetLat;
+    const fuzz::Snapshot before(world);
     const std::string settings_before = world.SettingsBytes();
-    const int invalidations_before = world.display->invalidate_display;
 
     const bool accepted = OnMemoryEntry(nullptr, &text[0], world.instance);
 
-    FUZZ_CHECK(memcmp(targets_before, VesselTargets, sizeof targets_before) == 0);
-    FUZZ_CHECK(memcmp(&lon_before, &world.instance->TargetLon, sizeof lon_before) == 0);
-    FUZZ_CHECK(memcmp(&lat_before, &world.instance->TargetLat, sizeof lat_before) == 0);
+    FUZZ_CHECK(before.TargetTableKept());
+    FUZZ_CHECK(before.InstanceTargetKept());
     const int slot = PendingMemorySlot - 2;
     for (int i = 0; i < MemoryPositionCount; ++i) {
         const MemoryPosition& memory = MemoryPositions[i];
@@ -47,24 +41,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(length >= 2 && length <= MemoryNameLength);
             FUZZ_CHECK(fabs(memory.lon) <= 180 && fabs(memory.lat) <= 90);
         } else {
-            FUZZ_CHECK(memcmp(&memory_before[i], &memory, sizeof memory) == 0);
+            FUZZ_CHECK(memcmp(&before.memory[i], &memory, sizeof memory) == 0);
         }
     }
     if (accepted) {
-        FUZZ_CHECK(world.display->invalidate_display == invalidations_before + 1);
+        FUZZ_CHECK(world.display->invalidate_display == before.invalidations + 1);
         // The file was written anew and gives the positions back (unless a
         // name holds a line break, which the host's item lines cannot keep).
-        MemoryPosition stored[MemoryPositionCount];
-        memcpy(stored, MemoryPositions, sizeof stored);
+        const fuzz::Snapshot stored(world);
         bool one_line_names = true;
-        for (const MemoryPosition& memory : stored) one_line_names = one_line_names && !strchr(memory.name, '\n');
+        for (const MemoryPosition& memory : stored.memory) one_line_names = one_line_names && !strchr(memory.name, '\n');
         FUZZ_CHECK(LoadSettings() == 1);
         for (int i = 0; i < MemoryPositionCount && one_line_names; ++i) {
-            FUZZ_CHECK(fabs(MemoryPositions[i].lon - stored[i].lon) <= 1e-7);
-            FUZZ_CHECK(fabs(MemoryPositions[i].lat - stored[i].lat) <= 1e-7);
+            FUZZ_CHECK(fabs(MemoryPositions[i].lon - stored.memory[i].lon) <= 1e-7);
+            FUZZ_CHECK(fabs(MemoryPositions[i].lat - stored.memory[i].lat) <= 1e-7);
         }
     } else {
-        FUZZ_CHECK(world.display->invalidate_display == invalidations_before);
+        FUZZ_CHECK(world.display->invalidate_display == before.invalidations);
         FUZZ_CHECK(world.SettingsBytes() == settings_before);
     }
     world.CheckHost();

@@ -19,16 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     std::string text = input.Rest();  // the host hands it over terminated
 
-    VesselTarget targets_before[VesselTargetCount];
-    memcpy(targets_before, VesselTargets, sizeof targets_before);
-    MemoryPosition memory_before[MemoryPositionCount];
-    memcpy(memory_before, MemoryPositions, sizeof memory_before);
-    const double lon_before = world.instance->TargetLon, lat_before = world.instance->TargetLat;
+    const fuzz::Snapshot before(world);
     const std::string settings_before = world.SettingsBytes();
 
     const bool accepted = OnTargetEntry(nullptr, &text[0], world.instance);
 
-    FUZZ_CHECK(memcmp(memory_before, MemoryPositions, sizeof memory_before) == 0);
+    FUZZ_CHECK(before.MemoryKept());
     FUZZ_CHECK(world.SettingsBytes() == settings_before);
     if (accepted) {
         const double lon = world.instance->TargetLon, lat = world.instance->TargetLat;
@@ -37,12 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (setup & 1) {
             FUZZ_CHECK(entry != nullptr && entry->lon == lon && entry->lat == lat);
         } else {
-            FUZZ_CHECK(memcmp(targets_before, VesselTargets, sizeof targets_before) == 0);
+            FUZZ_CHECK(before.TargetTableKept());
         }
     } else {
-        FUZZ_CHECK(memcmp(&lon_before, &world.instance->TargetLon, sizeof lon_before) == 0);
-        FUZZ_CHECK(memcmp(&lat_before, &world.instance->TargetLat, sizeof lat_before) == 0);
-        FUZZ_CHECK(memcmp(targets_before, VesselTargets, sizeof targets_before) == 0);
+        FUZZ_CHECK(before.InstanceTargetKept());
+        FUZZ_CHECK(before.TargetTableKept());
     }
     world.CheckHost();
     return 0;

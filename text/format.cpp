@@ -62,8 +62,9 @@ void TrimTrailingZeros(Decimal& d)
     while (d.count > 0 && d.digits[d.count - 1] == '0') --d.count;
 }
 
-// Every division here is of 32-bit numbers: the 64-bit one would call a
-// helper of the C runtime that the Windows build does not have.
+// Every division here is of 32-bit numbers: in the 32-bit Windows build a
+// 64-bit one is a call of the C runtime's _aulldiv, which Wine's msvcrt.dll
+// leaves unimplemented.
 //
 // A big integer as 16-bit limbs, least significant first: a double's integer
 // part needs up to 1024 bits.
@@ -216,30 +217,30 @@ char DigitAt(const Decimal& d, int index)
 // ---- Conversions ----------------------------------------------------------
 
 struct Directive {
-    bool left = false, plus = false, space = false, zero = false, alternate = false;
+    bool zero = false;
     int width = 0;
     int precision = -1;
     char conversion = 0;
 };
 
 // The body of a fixed-notation number: integer digits, point and fraction.
-void EmitFixed(Output& out, const Decimal& d, int precision, bool point)
+void EmitFixed(Output& out, const Decimal& d, int precision)
 {
     if (d.point <= 0) {
         out.Put('0');
     } else {
         for (int i = 0; i < d.point; ++i) out.Put(DigitAt(d, i));
     }
-    if (precision > 0 || point) out.Put('.');
+    if (precision > 0) out.Put('.');
     for (int j = 0; j < precision; ++j) out.Put(DigitAt(d, d.point + j));
 }
 
-void EmitExponent(Output& out, const Decimal& d, int precision, bool point, bool upper)
+void EmitExponent(Output& out, const Decimal& d, int precision)
 {
     out.Put(DigitAt(d, 0));
-    if (precision > 0 || point) out.Put('.');
+    if (precision > 0) out.Put('.');
     for (int j = 1; j <= precision; ++j) out.Put(DigitAt(d, j));
-    out.Put(upper ? 'E' : 'e');
+    out.Put('e');
     int exponent = d.count == 0 ? 0 : d.point - 1;
     out.Put(exponent < 0 ? '-' : '+');
     if (exponent < 0) exponent = -exponent;
@@ -250,74 +251,58 @@ void EmitExponent(Output& out, const Decimal& d, int precision, bool point, bool
     while (length > 0) out.Put(text[--length]);
 }
 
-// The digits of a finite |value| in the conversion's notation.
+bool IsFinite(double magnitude)
+{
+    return magnitude == magnitude && magnitude <= 1.7976931348623157e308;
+}
+
+// The text of |value| in the conversion's notation, "nan" or "inf" when it
+// is not finite.
 void EmitFloatBody(Output& out, const Directive& directive, double magnitude)
 {
+    if (magnitude != magnitude) {
+        out.Write("nan", 3);
+        return;
+    }
+    if (!IsFinite(magnitude)) {
+        out.Write("inf", 3);
+        return;
+    }
     Decimal d;
     ExactDecimal(magnitude, d);
-    const bool upper = directive.conversion == 'F' || directive.conversion == 'E' || directive.conversion == 'G';
     int precision = directive.precision < 0 ? 6 : directive.precision;
-    switch (directive.conversion) {
-    case 'f':
-    case 'F':
+    if (directive.conversion == 'f') {
         RoundDigits(d, d.point + precision);
-        EmitFixed(out, d, precision, directive.alternate);
-        return;
-    case 'e':
-    case 'E':
-        RoundDigits(d, precision + 1);
-        EmitExponent(out, d, precision, directive.alternate, upper);
-        return;
-    default: {  // g, G
-        if (precision == 0) precision = 1;
-        RoundDigits(d, precision);
-        const int exponent = d.count == 0 ? 0 : d.point - 1;
-        if (exponent < precision && exponent >= -4) {
-            int fraction = precision - 1 - exponent;
-            if (!directive.alternate) {  // trailing zeros go, and a bare point with them
-                const int significant = d.count - d.point;
-                if (fraction > significant) fraction = significant > 0 ? significant : 0;
-            }
-            EmitFixed(out, d, fraction, directive.alternate);
-        } else {
-            int fraction = precision - 1;
-            if (!directive.alternate && fraction > d.count - 1) fraction = d.count > 1 ? d.count - 1 : 0;
-            EmitExponent(out, d, fraction, directive.alternate, upper);
-        }
+        EmitFixed(out, d, precision);
         return;
     }
-    }
-}
-
-void EmitFloatBodyOrSpecial(Output& out, const Directive& directive, double magnitude)
-{
-    const bool upper = directive.conversion == 'F' || directive.conversion == 'E' || directive.conversion == 'G';
-    if (magnitude != magnitude) {
-        out.Write(upper ? "NAN" : "nan", 3);
-    } else if (magnitude > 1.7976931348623157e308) {
-        out.Write(upper ? "INF" : "inf", 3);
+    // g: the shorter notation for the exponent, without trailing zeros.
+    if (precision == 0) precision = 1;
+    RoundDigits(d, precision);
+    const int exponent = d.count == 0 ? 0 : d.point - 1;
+    if (exponent < precision && exponent >= -4) {
+        int fraction = precision - 1 - exponent;
+        const int significant = d.count - d.point;
+        if (fraction > significant) fraction = significant > 0 ? significant : 0;
+        EmitFixed(out, d, fraction);
     } else {
-        EmitFloatBody(out, directive, magnitude);
+        int fraction = precision - 1;
+        if (fraction > d.count - 1) fraction = d.count > 1 ? d.count - 1 : 0;
+        EmitExponent(out, d, fraction);
     }
 }
 
-void PadAndEmit(Output& out, const Directive& directive, const char* sign, size_t body_length, bool zero_pad,
-                void (*emit_body)(Output&, const Directive&, const void*), const void* data)
+// What goes before a body of body_length bytes to fill the width: blanks
+// before the sign, or zeros after it.
+void EmitSignAndPadding(Output& out, const Directive& directive, const char* sign, size_t body_length, bool zero_pad)
 {
     const size_t sign_length = strlen(sign);
     const long padding = directive.width > static_cast<long>(sign_length + body_length)
                              ? directive.width - static_cast<long>(sign_length + body_length)
                              : 0;
-    if (!directive.left && !zero_pad) out.Repeat(' ', padding);
+    if (!zero_pad) out.Repeat(' ', padding);
     out.Write(sign, sign_length);
-    if (!directive.left && zero_pad) out.Repeat('0', padding);
-    emit_body(out, directive, data);
-    if (directive.left) out.Repeat(' ', padding);
-}
-
-void EmitFloatData(Output& out, const Directive& directive, const void* data)
-{
-    EmitFloatBodyOrSpecial(out, directive, *static_cast<const double*>(data));
+    if (zero_pad) out.Repeat('0', padding);
 }
 
 void FormatFloat(Output& out, const Directive& directive, double value)
@@ -326,56 +311,31 @@ void FormatFloat(Output& out, const Directive& directive, double value)
     memcpy(&bits, &value, sizeof bits);
     const bool negative = (bits >> 63) != 0;
     const double magnitude = negative ? -value : value;
-    const char* sign = negative ? "-" : directive.plus ? "+" : directive.space ? " " : "";
     Output counter = {nullptr, 0, 0};
-    EmitFloatBodyOrSpecial(counter, directive, magnitude);
-    const bool finite = magnitude == magnitude && magnitude <= 1.7976931348623157e308;
-    PadAndEmit(out, directive, sign, counter.length, directive.zero && !directive.left && finite, EmitFloatData, &magnitude);
+    EmitFloatBody(counter, directive, magnitude);
+    EmitSignAndPadding(out, directive, negative ? "-" : "", counter.length, directive.zero && IsFinite(magnitude));
+    EmitFloatBody(out, directive, magnitude);
 }
 
-struct IntegerText {
-    char digits[24];
-    int length;
-    int precision;
-};
-
-void EmitIntegerData(Output& out, const Directive&, const void* data)
+void FormatInteger(Output& out, const Directive& directive, int value)
 {
-    const IntegerText& text = *static_cast<const IntegerText*>(data);
-    out.Repeat('0', text.precision - text.length);
-    for (int i = text.length - 1; i >= 0; --i) out.Put(text.digits[i]);
+    // An int's magnitude fits 32 bits, so its digits need no 64-bit division.
+    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    char digits[12];  // least significant first
+    int length = 0;
+    do {
+        digits[length++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    EmitSignAndPadding(out, directive, value < 0 ? "-" : "", static_cast<size_t>(length), directive.zero);
+    while (length > 0) out.Put(digits[--length]);
 }
 
-void FormatInteger(Output& out, const Directive& directive, bool negative, unsigned long long magnitude)
+void FormatString(Output& out, const Directive& directive, const char* text)
 {
-    IntegerText text;
-    text.length = 0;
-    BigInteger big;
-    MakeBigInteger(big, magnitude, 0);
-    while (big.used > 0) text.digits[text.length++] = static_cast<char>('0' + DivideSmall(big, 10));
-    text.precision = directive.precision < 0 ? 1 : directive.precision;
-    if (text.precision < text.length) text.precision = text.length;
-    const char* sign = negative ? "-" : (directive.conversion != 'u' && directive.plus) ? "+"
-                                    : (directive.conversion != 'u' && directive.space) ? " " : "";
-    PadAndEmit(out, directive, sign, static_cast<size_t>(text.precision), directive.zero && directive.precision < 0 && !directive.left,
-               EmitIntegerData, &text);
-}
-
-struct PlainText {
-    const char* text;
-    size_t length;
-};
-
-void EmitPlainData(Output& out, const Directive&, const void* data)
-{
-    const PlainText& plain = *static_cast<const PlainText*>(data);
-    out.Write(plain.text, plain.length);
-}
-
-void FormatPlain(Output& out, const Directive& directive, const char* text, size_t length)
-{
-    const PlainText plain = {text, length};
-    PadAndEmit(out, directive, "", length, false, EmitPlainData, &plain);
+    if (text == nullptr) text = "(null)";
+    EmitSignAndPadding(out, directive, "", strlen(text), false);
+    out.Write(text, strlen(text));
 }
 
 bool IsDigit(char c)
@@ -399,6 +359,8 @@ int ReadNumber(const char*& p)
 
 }  // namespace
 
+namespace {
+
 int FormatTextV(char* out, size_t size, const char* format, va_list args)
 {
     Output output = {out, size, 0};
@@ -407,98 +369,45 @@ int FormatTextV(char* out, size_t size, const char* format, va_list args)
             output.Put(*p);
             continue;
         }
-        ++p;
+        const char* const start = p++;
         Directive directive;
-        for (;; ++p) {
-            if (*p == '-') directive.left = true;
-            else if (*p == '+') directive.plus = true;
-            else if (*p == ' ') directive.space = true;
-            else if (*p == '0') directive.zero = true;
-            else if (*p == '#') directive.alternate = true;
-            else break;
-        }
-        if (*p == '*') {
-            long width = va_arg(args, int);  // a negative width means left-justified
-            if (width < 0) {
-                directive.left = true;
-                width = -width;
-            }
-            directive.width = width > MaxWidth ? MaxWidth : static_cast<int>(width);
+        if (*p == '0') {
+            directive.zero = true;
             ++p;
-        } else {
-            directive.width = ReadNumber(p);
         }
+        directive.width = ReadNumber(p);
         if (*p == '.') {
             ++p;
-            if (*p == '*') {
-                const long precision = va_arg(args, int);  // a negative one counts as none
-                directive.precision = precision < 0 ? -1 : precision > MaxWidth ? static_cast<int>(MaxWidth)
-                                                                            : static_cast<int>(precision);
-                ++p;
-            } else {
-                directive.precision = ReadNumber(p);
-            }
+            directive.precision = ReadNumber(p);
         }
-        int longs = 0;
-        while (*p == 'l') {
-            ++longs;
-            ++p;
-        }
+        const bool long_modifier = *p == 'l';  // means nothing before f and g
+        if (long_modifier) ++p;
         directive.conversion = *p;
         switch (*p) {
-        case 'd':
-        case 'i': {
-            const long long value = longs >= 2 ? va_arg(args, long long)
-                                    : longs == 1 ? va_arg(args, long)
-                                                 : va_arg(args, int);
-            const unsigned long long magnitude =
-                value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-            FormatInteger(output, directive, value < 0, magnitude);
-            break;
-        }
-        case 'u': {
-            const unsigned long long value = longs >= 2 ? va_arg(args, unsigned long long)
-                                             : longs == 1 ? va_arg(args, unsigned long)
-                                                          : va_arg(args, unsigned int);
-            FormatInteger(output, directive, false, value);
-            break;
-        }
         case 'f':
-        case 'F':
-        case 'e':
-        case 'E':
         case 'g':
-        case 'G':
             FormatFloat(output, directive, va_arg(args, double));
-            break;
-        case 's': {
-            const char* text = va_arg(args, const char*);
-            if (text == nullptr) text = "(null)";
-            size_t length = 0;
-            while ((directive.precision < 0 || length < static_cast<size_t>(directive.precision)) && text[length] != '\0') {
-                ++length;
-            }
-            FormatPlain(output, directive, text, length);
-            break;
-        }
-        case 'c': {
-            const char c = static_cast<char>(va_arg(args, int));
-            FormatPlain(output, directive, &c, 1);
+            continue;
+        case 'i':
+            if (long_modifier || directive.precision >= 0) break;
+            FormatInteger(output, directive, va_arg(args, int));
+            continue;
+        case 's':
+            if (long_modifier || directive.precision >= 0) break;
+            FormatString(output, directive, va_arg(args, const char*));
+            continue;
+        default:
             break;
         }
-        case '%':
-            output.Put('%');
-            break;
-        default:  // an unknown or missing conversion is written as it stands
-            output.Put('%');
-            if (*p == '\0') --p;
-            else output.Put(*p);
-            break;
-        }
+        // Any other directive is written as it stands and takes no argument.
+        if (*p == '\0') --p;
+        output.Write(start, static_cast<size_t>(p + 1 - start));
     }
     if (out != nullptr && size > 0) out[output.length < size ? output.length : size - 1] = '\0';
     return output.length > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(output.length);
 }
+
+}  // namespace
 
 int FormatText(char* out, size_t size, const char* format, ...)
 {

@@ -1,10 +1,11 @@
-// Reading a number from text, the same on every platform.
+// Reading a number from text by the same rules on every platform.
 //
 // The C libraries read numbers differently beyond plain decimals: one takes
 // "inf", "nan" and hexadecimal numbers, another a 'd' as the exponent's
 // letter. The module finds the number's extent itself, by C's rules for
 // decimals, infinities and NaNs, and has the C library convert only that
-// plain decimal text, which every library reads the same way.
+// plain decimal text. msvcrt's strtod may still differ from glibc's in the
+// last bit of rare inputs.
 #include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
@@ -82,7 +83,7 @@ double ReadNumber(const char* text, const char** end)
             value = strtod(copy, nullptr);
         } else {
             // Longer than any line a host hands over: read in place, where
-            // the libraries differ only if a 'd' follows the last digit.
+            // the libraries also differ when a 'd' follows the last digit.
             value = strtod(p, nullptr);
         }
     } else {

@@ -3,19 +3,19 @@
 #ifndef TARVIK_TEXT_TEXT_H
 #define TARVIK_TEXT_TEXT_H
 
-#include <stdarg.h>
 #include <stddef.h>
 
 // ---- Formatting into fixed buffers -------------------------------------------
 
-// printf's formatting of the conversions %d %i %u %s %c %f %e %g (and F, E,
-// G) and %%, with the flags - + blank 0 #, a width, a precision, * for
-// either and the l length modifier. Doubles are written from their exact
-// value, rounded to nearest with ties to even, so a text is the same on
-// every platform (the GNU C library's). Writes at most size - 1 bytes and a
-// terminator (nothing when size is 0); returns the length of the whole text.
+// printf's formatting of the conversions the module writes: %i of an int
+// and %s with a width and (for %i) the 0 flag; %f and %g of a double with
+// the 0 flag, a width, a precision and an l that means nothing. Any other
+// directive is written as it stands and takes no argument. Doubles are
+// written from their exact value, rounded to nearest with ties to even, so a
+// text is the same on every platform (the GNU C library's). Writes at most
+// size - 1 bytes and a terminator (nothing when size is 0); returns the
+// length of the whole text.
 int FormatText(char* out, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
-int FormatTextV(char* out, size_t size, const char* format, va_list args);
 
 // ---- Search and trim ---------------------------------------------------------
 

@@ -1,5 +1,5 @@
 // FormatText writes what the GNU C library's snprintf writes for every
-// conversion the module uses, on every platform: compared here with this
+// directive the module uses, on every platform: compared here with this
 // system's snprintf over the values that are hard to get right (ties, the
 // 17th digit and beyond, huge and tiny values, signs of zero, non-finite
 // values) and over many random doubles.
@@ -24,6 +24,13 @@ std::string Ours(const char* format, double value)
     return text;
 }
 
+std::string Ours(const char* format, int value)
+{
+    char text[64];
+    FormatText(text, sizeof text, format, value);
+    return text;
+}
+
 std::string Theirs(const char* format, double value)
 {
     char text[2048];
@@ -31,8 +38,8 @@ std::string Theirs(const char* format, double value)
     return text;
 }
 
-const char* const Formats[] = {"%.0f", "%.1f", "%.2f", "%.3f", "%0.6f", "%.07lf", "%.17g", "%.1g", "%g",
-                               "%.3e", "%e",   "%10.2f", "%-10.1f|", "%+.2f", "% .1f", "%08.3f", "%#.0f", "%#g"};
+const char* const Formats[] = {"%.0f", "%.1f", "%.2f", "%.3f", "%0.6f", "%.07lf",  "%.17g",
+                               "%.1g", "%g",   "%f",   "%10.2f", "%08.3f", "%012.3g", "%3.0f|"};
 
 TEST(FormatText, DoublesAsTheCLibraryWritesThem)
 {
@@ -52,7 +59,7 @@ TEST(FormatText, DoublesAsTheCLibraryWritesThem)
 TEST(FormatText, RandomDoublesAsTheCLibraryWritesThem)
 {
     std::mt19937_64 random(20261222);
-    const char* const formats[] = {"%.1f", "%.2f", "%.3f", "%0.6f", "%.07lf", "%.17g", "%.0f", "%.5e"};
+    const char* const formats[] = {"%.1f", "%.2f", "%.3f", "%0.6f", "%.07lf", "%.17g", "%.0f", "%.5g"};
     for (int i = 0; i < 20000; ++i) {
         // Bit patterns over the whole range, and values of a display's size.
         uint64_t bits = random();
@@ -70,18 +77,29 @@ TEST(FormatText, TextsIntegersAndTheBound)
     char text[64];
     FormatText(text, sizeof text, "Version: %04i%02i%02i by %s", 2026, 12, 2, "Quendel");
     EXPECT_STREQ(text, "Version: 20261202 by Quendel");
-    FormatText(text, sizeof text, "%d|%5d|%-5d|%05d|%+d|%u|%ld|%c|%%|%.3s", -42, 7, 7, -7, 3, 4000000000u, -5L, 'x',
-               "abcdef");
-    EXPECT_STREQ(text, "-42|    7|7    |-0007|+3|4000000000|-5|x|%|abc");
-    FormatText(text, sizeof text, "%d %d", -2147483647 - 1, 2147483647);
-    EXPECT_STREQ(text, "-2147483648 2147483647");
+    const struct {
+        const char* format;
+        int value;
+    } integers[] = {{"%i", -42}, {"%5i", 7},  {"%05i", -7}, {"%02i", 123}, {"%i", 0}, {"%04i", 0},
+                    {"%i", -2147483647 - 1}, {"%011i", -2147483647 - 1}, {"%i", 2147483647}};
+    for (const auto& c : integers) {
+        char theirs[64];
+        snprintf(theirs, sizeof theirs, c.format, c.value);
+        EXPECT_EQ(Ours(c.format, c.value), theirs) << c.format << " of " << c.value;
+    }
+    FormatText(text, sizeof text, "%s|%8s|%s", "abc", "abc", "");
+    EXPECT_STREQ(text, "abc|     abc|");
+
+    // A directive it does not write is copied and takes no argument, so the
+    // ones after it still get theirs.
+    EXPECT_EQ(Ours("%d|%%|%li|%.2s|%+.1f|%i", 5), "%d|%%|%li|%.2s|%+.1f|5");
 
     // Cut to the buffer, always terminated; the result is the whole length.
     char small[8];
     memset(small, 'X', sizeof small);
     EXPECT_EQ(FormatText(small, sizeof small, "%s-%.2f", "abcdef", 3.14159), 11);
     EXPECT_STREQ(small, "abcdef-");
-    EXPECT_EQ(FormatText(small, 1, "%d", 12345), 5);
+    EXPECT_EQ(FormatText(small, 1, "%i", 12345), 5);
     EXPECT_EQ(small[0], '\0');
     EXPECT_EQ(FormatText(nullptr, 0, "%.3f", 1e300), 305);
 }

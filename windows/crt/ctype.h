@@ -7,9 +7,7 @@ extern "C" {
 #endif
 
 int tolower(int character);
-int toupper(int character);
 int isspace(int character);
-int isdigit(int character);
 int isalnum(int character);
 
 #ifdef __cplusplus

@@ -14,8 +14,6 @@ double atan2(double y, double x);
 double sqrt(double x);
 double log10(double x);
 double fabs(double x);
-double floor(double x);
-double fmod(double x, double y);
 
 /* C99's, which msvcrt.dll does not have. */
 static inline int isnan(double x)

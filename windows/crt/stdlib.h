@@ -9,7 +9,6 @@ extern "C" {
 #endif
 
 double strtod(const char* text, char** end);
-double atof(const char* text);
 void* malloc(size_t size);
 void free(void* memory);
 

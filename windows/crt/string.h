@@ -11,17 +11,10 @@ extern "C" {
 void* memcpy(void* destination, const void* source, size_t count);
 void* memmove(void* destination, const void* source, size_t count);
 void* memset(void* destination, int value, size_t count);
-void* memchr(const void* block, int value, size_t count);
-int memcmp(const void* a, const void* b, size_t count);
 size_t strlen(const char* text);
 char* strncpy(char* destination, const char* source, size_t count);
-int strcmp(const char* a, const char* b);
-int strncmp(const char* a, const char* b, size_t count);
 char* strchr(const char* text, int character);
-char* strrchr(const char* text, int character);
-char* strstr(const char* text, const char* pattern);
 char* strpbrk(const char* text, const char* characters);
-int _strnicmp(const char* a, const char* b, size_t count);
 
 #ifdef __cplusplus
 }
