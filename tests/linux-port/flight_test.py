@@ -21,7 +21,7 @@ import time
 from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from host_driver import LEFT_DISPLAY, RIGHT_DISPLAY, Host, Screen, fresh_host_folder, squeeze  # noqa: E402
+from host_driver import LEFT_DISPLAY, RIGHT_DISPLAY, Screen, flying, fresh_host_folder, squeeze  # noqa: E402
 
 # The left display's buttons in the host's window: TGT, CUR, MEM down its
 # left column, PWR below it.
@@ -42,6 +42,8 @@ TYPED_LINE = "Target: 12.500\u00b0E 7.250\u00b0N"
 MEMORY_ENTRY = "Crater One 10.5E 20.25N"
 MEMORY_LINE = "Crater One 10.500\u00b0E 20.250\u00b0N"
 RIGHT_TARGET = "20W 10S"
+# A memory slot the settings file gave nothing for.
+UNNAMED_LINE = "Unnamed 0.000\u00b0W 0.000\u00b0S"
 RIGHT_LINE = "Target: 20.000\u00b0W 10.000\u00b0S"
 
 
@@ -96,8 +98,7 @@ def mfd_block(scenario_text, side):
 def landing(args, screen, checks):
     """The landing display, the typed target, the memory page and the settings file, the save."""
     folder = fresh_host_folder(args.host, args.plugin, args.work)
-    host = Host(screen, folder, "Tarvik/Landing", args.work)
-    try:
+    with flying(screen, folder, "Tarvik/Landing", args.work) as host:
         checks.check("the host loaded the plug-in", "Failed loading module" not in host.printed(),
                      host.printed()[-2000:])
         checks.check("the host's log has no error", re.search(r"error", host.log(), re.I) is None,
@@ -149,12 +150,9 @@ def landing(args, screen, checks):
         block = mfd_block(saved, "Left")
         checks.check("the host's save holds the display's block",
                      "MODE Tarvik" in block and "LONLAT 12.500000 7.250000" in block, saved[:3000])
-    finally:
-        host.kill()
 
     # The next start: the host's reader hands the module the file written above.
-    host = Host(screen, folder, "Tarvik/Landing", args.work)
-    try:
+    with flying(screen, folder, "Tarvik/Landing", args.work) as host:
         host.host_key("ctrl+p")
         host.key("m")
         text = squeeze(host.read("memory-next-start", LEFT_DISPLAY, MEMORY_LINE))
@@ -174,15 +172,12 @@ def landing(args, screen, checks):
                      host.printed()[-2000:])
         checks.check("and the display still draws", "Tarvik" in host.read("after-close", LEFT_DISPLAY), "")
         checks.check("Ctrl+Q then ends the host", host.quit() == 0, host.printed()[-2000:])
-    finally:
-        host.kill()
 
 
 def two_displays(args, screen, checks):
     """Each display's own target, through the host's quicksave and a load of it."""
     folder = fresh_host_folder(args.host, args.plugin, args.work)
-    host = Host(screen, folder, "Tarvik/TwoDisplays", args.work)
-    try:
+    with flying(screen, folder, "Tarvik/TwoDisplays", args.work) as host:
         host.host_key("ctrl+p")
         host.click(*RIGHT_TGT_BUTTON)
         host.type_entry(RIGHT_TARGET)
@@ -194,8 +189,6 @@ def two_displays(args, screen, checks):
         checks.check("the right display takes its own", RIGHT_LINE in right, right)
         host.host_key("ctrl+s", pause=1.0)
         checks.check("Ctrl+Q ends the host", host.quit() == 0, host.printed()[-2000:])
-    finally:
-        host.kill()
     quicksave = os.path.join(folder, "Scenarios", "Quicksave", "Tarvik", "TwoDisplays 0001.scn")
     checks.check("the host's quicksave is written", os.path.exists(quicksave), quicksave)
     if not os.path.exists(quicksave):
@@ -206,16 +199,13 @@ def two_displays(args, screen, checks):
                  "LONLAT -20.000000 -10.000000" in mfd_block(saved, "Right"), saved[:3000])
     shutil.copy(quicksave, os.path.join(folder, "Scenarios", "Tarvik", "Reloaded.scn"))
 
-    host = Host(screen, folder, "Tarvik/Reloaded", args.work)
-    try:
+    with flying(screen, folder, "Tarvik/Reloaded", args.work) as host:
         time.sleep(4.0)
         left = squeeze(host.read("reloaded-left", LEFT_DISPLAY, BRIGHTON_LINE))
         right = squeeze(host.read("reloaded-right", RIGHT_DISPLAY, RIGHT_LINE))
         checks.check("the load restores the left display's target", BRIGHTON_LINE in left, left)
         checks.check("the load restores the right display's target", RIGHT_LINE in right, right)
         checks.check("Ctrl+Q ends the host", host.quit() == 0, host.printed()[-2000:])
-    finally:
-        host.kill()
 
 
 def edited_settings(args, screen, checks):
@@ -230,8 +220,7 @@ def edited_settings(args, screen, checks):
                 "POS2 = 1|2\n"
                 "MEM3 = Beyond The Long Line\n"
                 "POS3 = 3|4\n" % long_value)
-    host = Host(screen, folder, "Tarvik/Landing", args.work)
-    try:
+    with flying(screen, folder, "Tarvik/Landing", args.work) as host:
         host.host_key("ctrl+p")
         host.key("m")
         text = squeeze(host.read("edited-memory", LEFT_DISPLAY, MEMORY_LINE))
@@ -239,27 +228,22 @@ def edited_settings(args, screen, checks):
         # and finds nothing past a line of 512 bytes or more.
         checks.check("an edited file: comment dropped, keys in any case", MEMORY_LINE in text, text)
         checks.check("an edited file: nothing read past the long line",
-                     "Beyond" not in text and "LLLL" not in text, text)
+                     text.count(UNNAMED_LINE) == 3 and "Beyond" not in text and "LLLL" not in text, text)
         checks.check("an edited file crashes nothing", host.running(), host.printed()[-2000:])
         checks.check("Ctrl+Q ends the host", host.quit() == 0, host.printed()[-2000:])
-    finally:
-        host.kill()
 
 
 def frame_time(args, screen, checks):
     """The host's frame time with Tarvik on the left display."""
     folder = fresh_host_folder(args.host, args.plugin, args.work)
     frames = 200
-    host = Host(screen, folder, "Tarvik/Landing", args.work, args=["--maxframes=%d" % frames])
-    try:
+    with flying(screen, folder, "Tarvik/Landing", args.work, args=["--maxframes=%d" % frames]) as host:
         status = host.wait_end(120)
         # The frames counted from the end of the start-up to the exit.
         seconds = time.monotonic() - host.ready
         checks.check("a run of %d frames ends by itself" % frames, status == 0, host.printed()[-2000:])
         print("frame time with Tarvik showing: %.1f ms (%d frames in %.2f s, under Xvfb)"
               % (1000.0 * seconds / frames, frames, seconds))
-    finally:
-        host.kill()
 
 
 def main():

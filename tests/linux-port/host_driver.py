@@ -6,11 +6,11 @@ host shows read back from screenshots with tesseract; what it writes read
 from its files.
 """
 
+import contextlib
 import os
 import re
 import shutil
 import subprocess
-import tempfile
 import time
 
 from PIL import Image, ImageOps
@@ -20,6 +20,8 @@ WINDOW = (1280, 800)
 # cockpit: left, top, right, bottom.
 LEFT_DISPLAY = (48, 378, 433, 763)
 RIGHT_DISPLAY = (848, 378, 1233, 763)
+# A point of the window over the empty sky.
+SKY = (640, 120)
 # The host's log, always this file.
 HOST_LOG = "/tmp/Orbiter.log"
 
@@ -164,9 +166,23 @@ class Host:
             time.sleep(0.2)
 
     def quit(self, seconds=30):
-        """Ctrl+Q: the host saves its state and ends."""
-        self.host_key("ctrl+q", pause=0.2)
-        return self.wait_end(seconds)
+        """Ctrl+Q: the host saves its state and ends. A busy machine can lose the press (or an
+        ImGui window can hold the keyboard), so it is pressed again, after a click on the sky,
+        while the host is still there."""
+        deadline = time.monotonic() + seconds
+        attempt = 0
+        while time.monotonic() < deadline:
+            if attempt > 0:
+                self.screenshot("quit-retry-%d" % attempt)
+                self.click(*SKY, pause=0.3)
+            self.host_key("ctrl+q", pause=0.2)
+            attempt += 1
+            try:
+                self.process.wait(timeout=min(8.0, max(0.1, deadline - time.monotonic())))
+                break
+            except subprocess.TimeoutExpired:
+                continue
+        return self.wait_end(5)
 
     def wait_end(self, seconds=30):
         try:
@@ -202,6 +218,16 @@ def read_text(screenshot, region, work, name):
     with open(os.path.join(work, name + "-text.txt"), "w") as out:
         out.write(result.stdout)
     return result.stdout
+
+
+@contextlib.contextmanager
+def flying(screen, folder, scenario, work, args=()):
+    """The host on a scenario for the length of a with-block; killed at its end if still there."""
+    host = Host(screen, folder, scenario, work, args)
+    try:
+        yield host
+    finally:
+        host.kill()
 
 
 def fresh_host_folder(host, plugin, work):
