@@ -17,18 +17,6 @@ namespace {
 
 const double DegreesPerRadian = 57.29577951308232;
 
-// Marks a display as the one whose instance the host is calling.
-class Serving {
-public:
-    Serving(Host& host, int number) : host_(host) { host_.served.push_back(number); }
-    ~Serving() { host_.served.pop_back(); }
-    Serving(const Serving&) = delete;
-    Serving& operator=(const Serving&) = delete;
-
-private:
-    Host& host_;
-};
-
 }  // namespace
 
 Host& Host::Get()
@@ -84,23 +72,23 @@ void Host::Reset()
     mode_.reset();  // registered by a test without a start
     scenarios_.clear();
     files_.clear();
-    served.clear();
-    box = InputBox();
-    opening = nullptr;
-    constructing = nullptr;
+    served_.clear();
+    box_ = InputBox();
+    opening_ = nullptr;
+    constructing_ = nullptr;
     next_display_ = 1;
     current_display_ = 0;
     // Vessels stay in memory (the module may hold their VESSEL pointers);
     // they only cease to exist.
-    for (auto& vessel : vessels_) vessel->alive = false;
+    EndVessels();
     sun_on_ = true;
     PlayRelease(DefaultRelease);
-    cockpit_mode = 1;
-    char_size_set = false;
-    char_size = 0;
-    log = false;
+    cockpit_mode_ = 1;
+    char_size_set_ = false;
+    char_size_ = 0;
+    logging_ = false;
     FailOff();
-    fonts = pens = brushes = ResourceCount();
+    fonts_ = pens_ = brushes_ = ResourceCount();
     RemoveTemporaryFolder();
     config_folder_.clear();
     file_counter_ = 0;
@@ -137,7 +125,7 @@ void Host::Error(const std::string& why)
 
 void Host::LogCall(const std::string& name, const std::string& args, const std::string& result)
 {
-    if (!log) return;
+    if (!logging_) return;
     std::string line = "call " + name;
     if (!args.empty()) line += " " + args;
     line += " -> " + result;
@@ -195,6 +183,18 @@ Vessel* Host::MakeVessel(const std::string& name, std::string& error)
     raw->object = made_vessel_objects_.back().get();
     vessel_objects_[raw->object] = raw;
     return raw;
+}
+
+Vessel* Host::PlaceVessel(const std::string& name, const VesselState& state, std::string& error)
+{
+    Vessel* vessel = MakeVessel(name, error);
+    if (vessel != nullptr) vessel->state = state;
+    return vessel;
+}
+
+void Host::EndVessels()
+{
+    for (auto& vessel : vessels_) vessel->alive = false;
 }
 
 bool Host::DeleteVessel(const std::string& name)
@@ -365,10 +365,10 @@ void Host::InitLib(HINSTANCE module)
     if (module == nullptr) return Error("InitLib without the module's handle");
     if (auto date = reinterpret_cast<ModuleDateFunc>(FindSymbol(module, "ModuleDate"))) {
         const char* text = date();
-        module_date = text != nullptr ? text : "";
+        module_date_ = text != nullptr ? text : "";
     }
     if (auto version = reinterpret_cast<GetModuleVersionFunc>(FindSymbol(module, "GetModuleVersion"))) {
-        module_version = version();
+        module_version_ = version();
     }
     auto init = reinterpret_cast<InitModuleFunc>(FindSymbol(module, "InitModule"));
     if (init == nullptr) init = reinterpret_cast<InitModuleFunc>(FindSymbol(module, "opcDLLInit"));
@@ -493,8 +493,8 @@ Display* Host::OpenDisplay(DWORD width, DWORD height, Vessel& vessel, std::strin
     OAPI_MSGTYPE made = 0;
     {
         Serving serving(*this, number);
-        opening = raw;
-        constructing = nullptr;
+        opening_ = raw;
+        constructing_ = nullptr;
         // First the extended message; only when the mode does not answer it
         // the plain one, with the size packed into wparam.
         OpenedExtended extended = {width, height, &mode_->record};
@@ -504,8 +504,8 @@ Display* Host::OpenDisplay(DWORD width, DWORD height, Vessel& vessel, std::strin
             const WPARAM size = static_cast<WPARAM>(width) | (static_cast<WPARAM>(height) << 16);
             made = mode_->record.msgproc(OAPI_MSG_MFD_OPENED, index, size, reinterpret_cast<LPARAM>(vessel.object));
         }
-        opening = nullptr;
-        constructing = nullptr;
+        opening_ = nullptr;
+        constructing_ = nullptr;
     }
     if (made == 0) {
         displays_.erase(number);
@@ -571,13 +571,13 @@ Display* Host::DisplayOf(const void* instance)
     for (auto& entry : displays_) {
         if (static_cast<const void*>(entry.second->instance) == instance) return entry.second.get();
     }
-    if (opening != nullptr && constructing == instance) return opening;
+    if (opening_ != nullptr && constructing_ == instance) return opening_;
     return nullptr;
 }
 
 Display* Host::ServedDisplay()
 {
-    if (!served.empty()) return FindDisplay(served.back());
+    if (!served_.empty()) return FindDisplay(served_.back());
     return CurrentDisplay();
 }
 
@@ -638,23 +638,23 @@ void Host::OpenInputBox(const char* title, Input_Clbk handler, int length, void*
     // call of its handler.
     static int serial = 0;
     const Display* display = ServedDisplay();
-    box = InputBox();
-    box.open = true;
-    box.title = title != nullptr ? title : "";
-    box.handler = handler;
-    box.length = length;
-    box.user_data = user_data;
-    box.display = display != nullptr ? display->number : 0;
-    box.serial = ++serial;
+    box_ = InputBox();
+    box_.open = true;
+    box_.title = title != nullptr ? title : "";
+    box_.handler = handler;
+    box_.length = length;
+    box_.user_data = user_data;
+    box_.display = display != nullptr ? display->number : 0;
+    box_.serial = ++serial;
 }
 
 bool Host::ConfirmInput(const std::string& text, bool& accepted)
 {
-    if (!box.open) return false;
-    const InputBox confirmed = box;
+    if (!box_.open) return false;
+    const InputBox confirmed = box_;
     if (confirmed.handler == nullptr) {
         Error("the input box has no handler");
-        box = InputBox();
+        box_ = InputBox();
         accepted = false;
         return true;
     }
@@ -667,12 +667,12 @@ bool Host::ConfirmInput(const std::string& text, bool& accepted)
         // Served as the display that opened the box while it is there; the
         // handler runs all the same when it is gone.
         const bool there = FindDisplay(confirmed.display) != nullptr;
-        if (there) served.push_back(confirmed.display);
-        accepted = confirmed.handler(&box, buffer.data(), confirmed.user_data);
-        if (there) served.pop_back();
+        if (there) served_.push_back(confirmed.display);
+        accepted = confirmed.handler(&box_, buffer.data(), confirmed.user_data);
+        if (there) served_.pop_back();
     }
     // A refused entry leaves the box open for another try.
-    if (accepted && box.open && box.serial == confirmed.serial) box = InputBox();
+    if (accepted && box_.open && box_.serial == confirmed.serial) box_ = InputBox();
     return true;
 }
 
@@ -681,7 +681,7 @@ bool Host::ConfirmInput(const std::string& text, bool& accepted)
 oapi::Font* Host::CreateFont(int height, bool proportional, const char* face, int style)
 {
     auto font = std::make_unique<oapi::Font>();
-    font->id = ++fonts.created;
+    font->id = ++fonts_.created;
     font->height = height;
     font->proportional = proportional;
     font->face = face != nullptr ? face : "";
@@ -695,7 +695,7 @@ oapi::Font* Host::CreateFont(int height, bool proportional, const char* face, in
 oapi::Pen* Host::CreatePen(int style, int width, DWORD colour)
 {
     auto pen = std::make_unique<oapi::Pen>();
-    pen->id = ++pens.created;
+    pen->id = ++pens_.created;
     pen->style = style;
     pen->width = width;
     pen->colour = colour;
@@ -708,7 +708,7 @@ oapi::Pen* Host::CreatePen(int style, int width, DWORD colour)
 oapi::Brush* Host::CreateBrush(DWORD colour)
 {
     auto brush = std::make_unique<oapi::Brush>();
-    brush->id = ++brushes.created;
+    brush->id = ++brushes_.created;
     brush->colour = colour;
     Print("create brush " + ResourceName(brush.get()) + " " + FormatColour(colour));
     all_brushes_.push_back(std::move(brush));
@@ -733,7 +733,7 @@ void Host::ReleaseFont(oapi::Font* font)
     if (font == nullptr) return;
     if (!MadeHere(all_fonts_, font)) return Error("release of a font the host never made");
     if (!released_fonts_.insert(font).second) return Error("font " + ResourceName(font) + " released twice");
-    ++fonts.released;
+    ++fonts_.released;
     Print("release font " + ResourceName(font));
 }
 
@@ -742,7 +742,7 @@ void Host::ReleasePen(oapi::Pen* pen)
     if (pen == nullptr) return;
     if (!MadeHere(all_pens_, pen)) return Error("release of a pen the host never made");
     if (!released_pens_.insert(pen).second) return Error("pen " + ResourceName(pen) + " released twice");
-    ++pens.released;
+    ++pens_.released;
     Print("release pen " + ResourceName(pen));
 }
 
@@ -751,7 +751,7 @@ void Host::ReleaseBrush(oapi::Brush* brush)
     if (brush == nullptr) return;
     if (!MadeHere(all_brushes_, brush)) return Error("release of a brush the host never made");
     if (!released_brushes_.insert(brush).second) return Error("brush " + ResourceName(brush) + " released twice");
-    ++brushes.released;
+    ++brushes_.released;
     Print("release brush " + ResourceName(brush));
 }
 

@@ -118,9 +118,8 @@ bool Host::SaveScenario(const std::string& file, std::string& error)
         ScenarioState* raw = scenario.get();
         scenarios_[raw] = std::move(scenario);
         {
-            served.push_back(display->number);
+            Serving serving(*this, display->number);
             slot::WriteStatus(display->instance, raw);
-            served.pop_back();
         }
         text << "BEGIN_MFD " << display->number << ' ' << display->width << ' ' << display->height << ' '
              << Quote(display->vessel->name) << '\n';
@@ -293,9 +292,10 @@ void Host::ReadDisplayState(Display& display, const std::vector<std::string>& li
     scenario->next = from;
     ScenarioState* raw = scenario.get();
     scenarios_[raw] = std::move(scenario);
-    served.push_back(display.number);
-    slot::ReadStatus(display.instance, raw);
-    served.pop_back();
+    {
+        Serving serving(*this, display.number);
+        slot::ReadStatus(display.instance, raw);
+    }
     scenarios_.erase(raw);
 }
 

@@ -252,20 +252,33 @@ public:
     void Error(const std::string& why);
     bool Failed() const { return failed_; }
     void ClearFailed() { failed_ = false; }
-    bool log = false;  // print every host call the module makes
-    // Callers test `log` first, so that a call the log does not show costs
-    // nothing to describe.
+    // Whether every host call the module makes is printed. Callers test
+    // Logging() first, so that a call the log does not show costs nothing
+    // to describe.
+    bool Logging() const { return logging_; }
+    void SetLogging(bool on) { logging_ = on; }
     void LogCall(const std::string& name, const std::string& args, const std::string& result);
 
     // ---- World ----
     const Body* FindBody(const std::string& name) const;  // null for "none", for Sun while off
     void SetSun(bool on) { sun_on_ = on; }
     bool SunOn() const { return sun_on_; }
-    int cockpit_mode = 1;
-    // The trace surface's GetCharSize result when set by a script (charsize
-    // N); otherwise it answers for the font selected.
-    bool char_size_set = false;
-    DWORD char_size = 0;
+    int CockpitMode() const { return cockpit_mode_; }
+    void SetCockpitMode(int mode) { cockpit_mode_ = mode; }
+    // The trace surface's GetCharSize result when a script sets one
+    // (charsize N); otherwise (CharSizeOfFont) it answers for the font
+    // selected. False when it answers for the font.
+    void SetCharSize(DWORD size)
+    {
+        char_size_set_ = true;
+        char_size_ = size;
+    }
+    void CharSizeOfFont() { char_size_set_ = false; }
+    bool FixedCharSize(DWORD& size) const
+    {
+        size = char_size_;
+        return char_size_set_;
+    }
 
     Vessel* FindVessel(const std::string& name);  // a live vessel, or null
     // The live vessel of that name, else the latest deleted one, else null.
@@ -273,6 +286,8 @@ public:
     // The live vessel of that name, made (at the origin of Earth, at rest)
     // when there is none; false with a reason for a name taken by a body.
     Vessel* MakeVessel(const std::string& name, std::string& error);
+    // The same, then put in that state.
+    Vessel* PlaceVessel(const std::string& name, const VesselState& state, std::string& error);
     bool DeleteVessel(const std::string& name);
     std::vector<Vessel*> Vessels();  // live ones, in order of creation
     // The object behind a handle, or null for a handle the host never gave.
@@ -324,10 +339,10 @@ public:
 #else
     static constexpr int DefaultRelease = 2016;
 #endif
-    int release = DefaultRelease;
-    int surface_release = DefaultRelease;
-    void PlayRelease(int year) { release = surface_release = year; }
-    int OrbiterVersion() const { return release >= 2024 ? 240901 : 160828; }
+    void PlayRelease(int year) { release_ = surface_release_ = year; }
+    void HandSurfacesOf(int year) { surface_release_ = year; }
+    int SurfaceRelease() const { return surface_release_; }
+    int OrbiterVersion() const { return release_ >= 2024 ? 240901 : 160828; }
 
     // ---- The module ----
     // Loads the plug-in: its entry point runs, and calls InitLib, which
@@ -342,9 +357,11 @@ public:
     // The host's InitLib: notes the module's date and version, then calls
     // its InitModule (or opcDLLInit), as the host's start-up glue does.
     void InitLib(HINSTANCE module);
-    std::string module_date;  // what the module's ModuleDate gave
-    int module_version = 0;   // what its GetModuleVersion gave
-    std::string module_path;  // what `start` loads
+    const std::string& ModuleDate() const { return module_date_; }  // what the module's ModuleDate gave
+    int ModuleVersion() const { return module_version_; }           // what its GetModuleVersion gave
+    // What `start` loads.
+    void SetModulePath(const std::string& path) { module_path_ = path; }
+    const std::string& ModulePath() const { return module_path_; }
 
     const RegisteredMode* Mode() const { return mode_.get(); }
     int RegisterMode(const MFDMODESPECEX& record);
@@ -384,14 +401,14 @@ public:
     oapi::Pen* DisplayPen() { return &display_pen_; }
 
     // The one input box.
-    InputBox box;
+    const InputBox& Box() const { return box_; }
     // Enter: calls the open box's handler with text (cut to what the box
     // takes) and its user data, whether or not the instance that opened it
     // still exists; false when no box is open. An accepted entry closes the
     // box, a refused one leaves it open.
     bool ConfirmInput(const std::string& text, bool& accepted);
     // Escape: closes the box without a call.
-    void CancelInput() { box = InputBox(); }
+    void CancelInput() { box_ = InputBox(); }
     void OpenInputBox(const char* title, Input_Clbk handler, int length, void* user_data);
     // The display whose instance the host is calling now, else the current one.
     Display* ServedDisplay();
@@ -418,7 +435,9 @@ public:
     bool Released(const oapi::Font* font) const { return released_fonts_.count(font) != 0; }
     bool Released(const oapi::Pen* pen) const { return released_pens_.count(pen) != 0; }
     bool Released(const oapi::Brush* brush) const { return released_brushes_.count(brush) != 0; }
-    ResourceCount fonts, pens, brushes;
+    const ResourceCount& Fonts() const { return fonts_; }
+    const ResourceCount& Pens() const { return pens_; }
+    const ResourceCount& Brushes() const { return brushes_; }
 
     // ---- Names in the call log ----
     std::string HandleName(const void* handle) const;  // object name, null or unknown
@@ -427,16 +446,32 @@ public:
     std::string HandlerName(const void* handler);      // handler1, handler2 ... or null
 
     // ---- Program hooks ----
-    PngWriter png;  // set when a raster surface is built in
+    // Set when a raster surface is built in.
+    void SetPngWriter(PngWriter writer) { png_ = writer; }
+    bool CanWritePng() const { return static_cast<bool>(png_); }
+    bool WritePng(Display& display, const std::string& file, std::string& error) { return png_(display, file, error); }
     void RegisterCommand(const std::string& name, CommandHandler handler) { commands_[name] = handler; }
     const CommandHandler* FindCommand(const std::string& name) const;
 
-    // Every display the host is serving now (innermost last).
-    std::vector<int> served;
-    // The display whose instance the mode's constructor is building, and
-    // the address of that instance once MFD's constructor has run.
-    Display* opening = nullptr;
-    const void* constructing = nullptr;
+    // Marks a display as the one whose instance the host is calling, for
+    // the life of the object; they nest.
+    class Serving {
+    public:
+        Serving(Host& host, int number) : host_(host) { host_.served_.push_back(number); }
+        ~Serving() { host_.served_.pop_back(); }
+        Serving(const Serving&) = delete;
+        Serving& operator=(const Serving&) = delete;
+
+    private:
+        Host& host_;
+    };
+
+    // What the host's MFD members do, for either ABI: the MFD constructor's
+    // note of the instance being built for the display that is opening, so
+    // that its constructor already counts as that display's; and
+    // InvalidateDisplay (buttons false) and InvalidateButtons.
+    void NoteConstruction(const void* instance);
+    void Invalidate(const void* instance, bool buttons);
 
     ~Host();
 
@@ -445,6 +480,8 @@ private:
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
     void MakeBodies();
+    // Every vessel ceases to exist; their objects stay in memory.
+    void EndVessels();
     // LoadState of the display's instance on the stream of lines, from the
     // line at index from.
     void ReadDisplayState(Display& display, const std::vector<std::string>& lines, size_t from);
@@ -452,7 +489,11 @@ private:
 
     std::ostream* out_ = nullptr;
     bool failed_ = false;
+    bool logging_ = false;
     bool sun_on_ = true;
+    int cockpit_mode_ = 1;
+    bool char_size_set_ = false;
+    DWORD char_size_ = 0;
     std::vector<std::unique_ptr<Body>> bodies_;
     std::vector<std::unique_ptr<Vessel>> vessels_;  // live and deleted, never freed
     std::map<const void*, Object*> objects_;
@@ -464,7 +505,13 @@ private:
     std::set<std::pair<std::string, int>> fail_open_;
     long long fail_write_after_ = -1;
 
+    int release_ = DefaultRelease;
+    int surface_release_ = DefaultRelease;
+
     bool started_ = false;
+    std::string module_path_;
+    std::string module_date_;
+    int module_version_ = 0;
     void* library_ = nullptr;
     bool initialised_ = false;  // InitLib has called the module's InitModule
     int init_result_ = 0;
@@ -477,6 +524,13 @@ private:
     std::map<int, std::unique_ptr<Display>> displays_;
     int next_display_ = 1;
     int current_display_ = 0;
+    std::vector<int> served_;  // every display the host is serving now, innermost last
+    // The display whose instance the mode's constructor is building, and
+    // the address of that instance once MFD's constructor has run.
+    Display* opening_ = nullptr;
+    const void* constructing_ = nullptr;
+    InputBox box_;
+    PngWriter png_;
 
     std::map<const void*, std::unique_ptr<OpenConfigFile>> files_;
     int file_counter_ = 0;
@@ -489,16 +543,11 @@ private:
     std::vector<std::unique_ptr<oapi::Pen>> all_pens_;
     std::vector<std::unique_ptr<oapi::Brush>> all_brushes_;
     std::set<const void*> released_fonts_, released_pens_, released_brushes_;
+    ResourceCount fonts_, pens_, brushes_;
 
     std::map<const void*, int> handlers_, data_pointers_;
     std::map<std::string, CommandHandler> commands_;
 };
-
-// ---- What the host's MFD members do, for either ABI ----------------------------
-// The MFD constructor's note of the instance being built for the display
-// that is opening; InvalidateDisplay (buttons false) and InvalidateButtons.
-void NoteConstruction(const void* instance);
-void Invalidate(const void* instance, bool buttons);
 
 // ---- The host's calls into a mode's instance ----------------------------------
 // Each operation by the vtable slot the host calls it through, named as the

@@ -160,20 +160,20 @@ TEST_F(HostDisplays, ARefusedEntryKeepsTheBoxAndAnAcceptedOneClosesIt)
     sim::Display* display = Open(256, 256);
     EXPECT_TRUE(host.PressKey(*display, OAPI_KEY_T));
     EXPECT_EQ(display->invalidate_buttons, 1);
-    ASSERT_TRUE(host.box.open);
-    EXPECT_EQ(host.box.title, "Probe");
-    EXPECT_EQ(host.box.length, 4);
-    EXPECT_EQ(host.box.user_data, static_cast<void*>(display->instance));
+    ASSERT_TRUE(host.Box().open);
+    EXPECT_EQ(host.Box().title, "Probe");
+    EXPECT_EQ(host.Box().length, 4);
+    EXPECT_EQ(host.Box().user_data, static_cast<void*>(display->instance));
 
     bool accepted = true;
     ASSERT_TRUE(host.ConfirmInput("no", accepted));
     EXPECT_FALSE(accepted);
-    EXPECT_TRUE(host.box.open);
+    EXPECT_TRUE(host.Box().open);
     // The visible width is not a limit: the box takes 256 characters.
     ASSERT_TRUE(host.ConfirmInput(std::string(300, 'x'), accepted));
     ASSERT_TRUE(host.ConfirmInput("ok", accepted));
     EXPECT_TRUE(accepted);
-    EXPECT_FALSE(host.box.open);
+    EXPECT_FALSE(host.Box().open);
     EXPECT_FALSE(host.ConfirmInput("ok", accepted));
     EXPECT_EQ(Events.back(), "input ok for the instance");
     EXPECT_EQ(Events[Events.size() - 2], "input " + std::string(256, 'x') + " for the instance");
@@ -185,19 +185,19 @@ TEST_F(HostDisplays, TheHostHasOneBoxThatOutlivesTheDisplayThatOpenedIt)
     sim::Display* second = Open(256, 256);
     ASSERT_EQ(host.CurrentDisplay(), second);
     host.PressKey(*first, OAPI_KEY_T);
-    EXPECT_EQ(host.box.user_data, static_cast<void*>(first->instance));
-    EXPECT_EQ(host.box.display, 1);
+    EXPECT_EQ(host.Box().user_data, static_cast<void*>(first->instance));
+    EXPECT_EQ(host.Box().display, 1);
     EXPECT_EQ(first->invalidate_buttons, 1);
     EXPECT_EQ(second->invalidate_buttons, 0);
     // Opening another closes the first without calling its handler.
     host.PressKey(*second, OAPI_KEY_T);
-    EXPECT_EQ(host.box.user_data, static_cast<void*>(second->instance));
+    EXPECT_EQ(host.Box().user_data, static_cast<void*>(second->instance));
     // Its display closed, the box is still there, and Enter still calls the
     // handler with the data of the instance that is gone.
     void* gone = second->instance;
     host.CloseDisplay(second->number);
-    ASSERT_TRUE(host.box.open);
-    EXPECT_EQ(host.box.user_data, gone);
+    ASSERT_TRUE(host.Box().open);
+    EXPECT_EQ(host.Box().user_data, gone);
     Events.clear();
     bool accepted = false;
     EXPECT_TRUE(host.ConfirmInput("ok", accepted));
