@@ -54,7 +54,7 @@ void Host::Invalidate(const void* instance, bool buttons)
     if (display == nullptr) return Error(std::string(name) + " of an instance on no display");
     int& count = buttons ? display->invalidate_buttons : display->invalidate_display;
     ++count;
-    if (logging_) {
+    if (Logging()) {
         LogCall(name, InstanceName(instance), "count " + Int(count));
     }
 }

@@ -16,54 +16,7 @@ namespace {
 
 const char* const ScenarioHeader = "TARVIK-SIM SCENARIO 2";
 
-struct KeyField {
-    const char* key;
-    double VesselState::*field;
-};
-
-const KeyField NumberKeys[] = {
-    {"lon", &VesselState::lon},         {"lat", &VesselState::lat},        {"alt", &VesselState::alt},
-    {"cog", &VesselState::cog},         {"ve", &VesselState::ve},          {"vu", &VesselState::vu},
-    {"vn", &VesselState::vn},           {"heading", &VesselState::heading}, {"pitch", &VesselState::pitch},
-    {"bank", &VesselState::bank},       {"ae", &VesselState::thrust_e},    {"au", &VesselState::thrust_u},
-    {"an", &VesselState::thrust_n},
-};
-
 }  // namespace
-
-bool SetVesselKey(VesselState& state, const std::string& key, const std::string& value, std::string& error)
-{
-    if (key == "body") {
-        static const char* const bodies[] = {"Earth", "Moon", "Mars", "Sun", "none"};
-        for (const char* body : bodies) {
-            if (value == body) {
-                state.body = value;
-                return true;
-            }
-        }
-        error = "no body " + value + " (Earth, Moon, Mars, Sun or none)";
-        return false;
-    }
-    for (const KeyField& entry : NumberKeys) {
-        if (key != entry.key) continue;
-        double number = 0;
-        if (!ParseNumber(value, number)) {
-            error = key + "=" + value + " is not a number";
-            return false;
-        }
-        state.*entry.field = number;
-        return true;
-    }
-    error = "no vessel key " + key;
-    return false;
-}
-
-std::string VesselKeys(const VesselState& state)
-{
-    std::string text = "body=" + state.body;
-    for (const KeyField& entry : NumberKeys) text += std::string(" ") + entry.key + "=" + FormatDouble(state.*entry.field);
-    return text;
-}
 
 void Host::WriteScenarioLine(FILEHANDLE handle, const std::string& line)
 {
@@ -71,11 +24,6 @@ void Host::WriteScenarioLine(FILEHANDLE handle, const std::string& line)
     if (found == scenarios_.end()) return Error("oapiWriteScenario_string outside a scenario save");
     found->second->lines.push_back(line);
 }
-
-namespace {
-
-
-}  // namespace
 
 bool Host::ReadScenarioLine(FILEHANDLE handle, char*& line)
 {
@@ -267,11 +215,9 @@ bool Host::LoadScenario(const std::string& file, std::string& error)
     // A new scenario: new vessels (new objects, as a host makes them) and
     // the saved displays under their numbers.
     CloseAllDisplays();
-    for (Vessel* vessel : Vessels()) vessel->alive = false;
+    EndVessels();
     for (const SavedVessel& saved : saved_vessels) {
-        Vessel* vessel = MakeVessel(saved.name, error);
-        if (vessel == nullptr) return false;
-        vessel->state = saved.state;
+        if (PlaceVessel(saved.name, saved.state, error) == nullptr) return false;
     }
     std::sort(saved_displays.begin(), saved_displays.end(),
               [](const SavedDisplay& a, const SavedDisplay& b) { return a.number < b.number; });
