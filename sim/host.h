@@ -24,6 +24,8 @@ struct ScenarioState {
     std::vector<char> line;  // the line handed out, valid until the next call
 };
 
+struct ScenarioFile;  // a scenario file as read (sim/scenario.cpp)
+
 // A script command of the simulator's own (flights, recording, ...): gets
 // the words after the command's name; returns false with a reason to fail.
 typedef std::function<bool(const std::vector<std::string>& args, std::string& error)> CommandHandler;
@@ -190,6 +192,9 @@ private:
     Host();
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
+    // A read and checked scenario made the world: its vessels and displays
+    // in place of the ones there were.
+    bool ApplyScenario(const ScenarioFile& scenario, std::string& error);
     // LoadState of the display's instance on the stream of lines, from the
     // line at index from.
     void ReadDisplayState(Display& display, const std::vector<std::string>& lines, size_t from);

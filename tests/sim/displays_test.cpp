@@ -2,6 +2,7 @@
 // messages around an instance's life, the order of stop, the one input box,
 // the invalidation counters and the scenario stream handed over.
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -242,6 +243,72 @@ TEST_F(HostDisplays, LoadStateReadsTheFilesStreamUntilEnd)
     both.insert(both.end(), second.begin(), second.end());
     EXPECT_EQ(LoadedLines, both);
     EXPECT_EQ(Open(256, 256)->number, 4);
+    EXPECT_FALSE(host.Failed()) << output.str();
+}
+
+// A scenario the host refuses leaves the world as it was, and the error
+// names the fault the host meets first in the file's order: of meaning
+// (numbers, modes, names) or of form, then the displays' vessels.
+TEST_F(HostDisplays, AFaultyScenarioIsRefusedWithItsFirstFault)
+{
+    struct Case {
+        const char* content;
+        const char* error;  // after the file's name
+    };
+    const std::string top = "TARVIK-SIM SCENARIO 2\n";
+    const std::string display = "BEGIN_MFD 1 10 10 A\nTYPE User\nMODE Probe\nEND_MFD\n";  // lines 2 to 5
+    const std::string ships = "BEGIN_SHIPS\nVESSEL A\nSTATE alt=1\nEND\nEND_SHIPS\n";
+    const Case cases[] = {
+        {"TARVIK-SIM SCENARIO 1\n", ":1: not a scenario of this simulator"},
+        {"BEGIN_MFD 1 10 10 \"A\n", ":2: a quoted word has no closing quote"},
+        {"BEGIN_MFD 0 10 10 A\n", ":2: bad BEGIN_MFD line"},
+        {"BEGIN_MFD 1 10 70000 A\n", ":2: bad BEGIN_MFD line"},
+        {"BEGIN_MFD 1 10 10 A\nTYPE User\nMODE Other\nEND_MFD\n", ":4: display of the mode Other, which is not registered"},
+        {"BEGIN_SHIPS\nVESSEL Moon\nEND\nEND_SHIPS\n", ":3: no vessel can be named \"Moon\""},
+        {"BEGIN_SHIPS\nVESSEL A\nSTATE alt=high\nEND\nEND_SHIPS\n", ":4: alt=high is not a number"},
+        {"BEGIN_SHIPS\nVESSEL A\nSTATE alt\nEND\nEND_SHIPS\n", ":4: expected key=value, not alt"},
+        {"BEGIN_SHIPS\nVESSEL A\nSTATE body=Venus\nEND\nEND_SHIPS\n", ":4: no body Venus (Earth, Moon, Mars, Sun or none)"},
+        {"BEGIN_SHIPS\nEND_MFD\n", ":3: unexpected END_MFD"},
+        {"BEGIN_SHIPS\nVESSEL A\n", ": ends inside a block"},
+        {"BEGIN_MFD 1 10 10 B\nTYPE User\nMODE Probe\nEND_MFD\nBEGIN_SHIPS\nVESSEL A\nEND\nEND_SHIPS\n",
+         ": display 1 of an unknown vessel B"},
+        // Which fault comes first.
+        {"BEGIN_MFD 1 10 10 A\nTYPE User\nMODE Probe\nEND_MFD\nBEGIN_MFD 0x1 10 10 A\nTYPE User\nMODE Other\n"
+         "END_MFD\nBOGUS\n",
+         ":6: display 0x1 twice"},
+        {"BOGUS\nBEGIN_SHIPS\nVESSEL Moon\nEND\nEND_SHIPS\n", ":2: unexpected BOGUS"},
+        {"BEGIN_SHIPS\nVESSEL Sun\nEND\nEND_SHIPS\nBEGIN_MFD 1 10 10 A\nTYPE User\nMODE Other\nEND_MFD\n",
+         ":3: no vessel can be named \"Sun\""},
+        {"BEGIN_MFD 1 10 10 A\nTYPE User\nMODE Other\nEND_MFD\nBEGIN_SHIPS\nVESSEL \"\"\nEND\nEND_SHIPS\n",
+         ":4: display of the mode Other, which is not registered"},
+        {"BEGIN_SHIPS\nVESSEL Mars\n", ":3: no vessel can be named \"Mars\""},
+        {"BEGIN_MFD 1 10 10 B\nTYPE User\nMODE Probe\nEND_MFD\nBEGIN_SHIPS\n", ": ends inside a block"},
+    };
+    const std::string file = (std::filesystem::path(host.ConfigFolder()) / "faulty.scn").string();
+    Open(256, 256);
+    for (const Case& c : cases) {
+        const std::string content = c.content[0] == 'T' ? std::string(c.content) : top + c.content;
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << content;
+        }
+        std::string error;
+        EXPECT_FALSE(host.LoadScenario(file, error)) << content;
+        EXPECT_EQ(error, file + c.error) << content;
+        ASSERT_EQ(host.Displays().size(), 1u) << content;
+        EXPECT_EQ(host.Displays()[0]->vessel, vessel) << content;
+        EXPECT_EQ(host.FindVessel("A"), vessel) << content;
+    }
+    std::string error;
+    EXPECT_FALSE(host.LoadScenario(file + ".none", error));
+    EXPECT_EQ(error, "cannot read " + file + ".none");
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << top << display << ships;
+    }
+    ASSERT_TRUE(host.LoadScenario(file, error)) << error;
+    EXPECT_NE(host.FindVessel("A"), vessel) << "a loaded scenario has vessels of its own";
+    EXPECT_EQ(host.FindVessel("A")->state.alt, 1);
     EXPECT_FALSE(host.Failed()) << output.str();
 }
 
