@@ -53,42 +53,35 @@ oapi::Brush* Resources::CreateBrush(DWORD colour)
 
 namespace {
 
+// A release as the host checks it: of a resource it made, and only once.
 template <class Resource>
-bool MadeHere(const std::vector<std::unique_ptr<Resource>>& all, const Resource* resource)
+void Release(CallLog& log, const std::vector<std::unique_ptr<Resource>>& all, std::set<const void*>& released,
+             ResourceCount& count, Resource* resource, const char* kind)
 {
-    for (const auto& made : all) {
-        if (made.get() == resource) return true;
-    }
-    return false;
+    if (resource == nullptr) return;
+    bool made_here = false;
+    for (const auto& made : all) made_here = made_here || made.get() == resource;
+    if (!made_here) return log.Error(std::string("release of a ") + kind + " the host never made");
+    if (!released.insert(resource).second) return log.Error(kind + (" " + ResourceName(resource)) + " released twice");
+    ++count.released;
+    log.Print(std::string("release ") + kind + " " + ResourceName(resource));
 }
 
 }  // namespace
 
 void Resources::ReleaseFont(oapi::Font* font)
 {
-    if (font == nullptr) return;
-    if (!MadeHere(all_fonts_, font)) return log_.Error("release of a font the host never made");
-    if (!released_fonts_.insert(font).second) return log_.Error("font " + ResourceName(font) + " released twice");
-    ++fonts_.released;
-    log_.Print("release font " + ResourceName(font));
+    Release(log_, all_fonts_, released_fonts_, fonts_, font, "font");
 }
 
 void Resources::ReleasePen(oapi::Pen* pen)
 {
-    if (pen == nullptr) return;
-    if (!MadeHere(all_pens_, pen)) return log_.Error("release of a pen the host never made");
-    if (!released_pens_.insert(pen).second) return log_.Error("pen " + ResourceName(pen) + " released twice");
-    ++pens_.released;
-    log_.Print("release pen " + ResourceName(pen));
+    Release(log_, all_pens_, released_pens_, pens_, pen, "pen");
 }
 
 void Resources::ReleaseBrush(oapi::Brush* brush)
 {
-    if (brush == nullptr) return;
-    if (!MadeHere(all_brushes_, brush)) return log_.Error("release of a brush the host never made");
-    if (!released_brushes_.insert(brush).second) return log_.Error("brush " + ResourceName(brush) + " released twice");
-    ++brushes_.released;
-    log_.Print("release brush " + ResourceName(brush));
+    Release(log_, all_brushes_, released_brushes_, brushes_, brush, "brush");
 }
 
 oapi::Font* Resources::DisplayFont(DWORD height)
