@@ -11,6 +11,11 @@
 
 namespace sim {
 
+// The host's key code of the keyboard's key that carries a letter or digit
+// (either case), numbered by its place on the keyboard row by row; 0 for
+// any other.
+DWORD HostKeyOf(char key);
+
 // The host's one input box. It belongs to no display: it outlives the
 // instance that opened it, and Enter then still calls its handler.
 struct InputBox {

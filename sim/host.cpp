@@ -1,11 +1,29 @@
 // The Host: the module, the displays and the input box, and the names the
 // call log gives to the instances and data the module passes.
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "sim/sim.h"
 
 namespace sim {
+
+namespace {
+
+// The keyboard's rows as the host numbers them: each row's keys count up
+// from its first key's code.
+struct KeyRow {
+    const char* keys;
+    DWORD first;
+};
+const KeyRow KeyRows[] = {
+    {"1234567890", OAPI_KEY_1},
+    {"QWERTYUIOP", OAPI_KEY_Q},
+    {"ASDFGHJKL", OAPI_KEY_A},
+    {"ZXCVBNM", OAPI_KEY_Z},
+};
+
+}  // namespace
 
 Host& Host::Get()
 {
@@ -288,6 +306,17 @@ Display* Host::ServedDisplay()
 {
     if (!served_.empty()) return FindDisplay(served_.back());
     return CurrentDisplay();
+}
+
+DWORD HostKeyOf(char key)
+{
+    const char upper = key >= 'a' && key <= 'z' ? static_cast<char>(key - 'a' + 'A') : key;
+    if (upper == '\0') return 0;
+    for (const KeyRow& row : KeyRows) {
+        const char* place = std::strchr(row.keys, upper);
+        if (place != nullptr) return row.first + static_cast<DWORD>(place - row.keys);
+    }
+    return 0;
 }
 
 bool Host::PressKey(Display& display, DWORD key)

@@ -59,6 +59,12 @@ std::string VesselKeys(const VesselState& state)
     return text;
 }
 
+double Body::GravityAt(double altitude) const
+{
+    const double r = radius + altitude;
+    return r > 0 ? gravity * (radius / r) * (radius / r) : 0;
+}
+
 World::World()
 {
     MakeBodies();
@@ -208,7 +214,7 @@ void World::Step(double dt, int count)
             if (body == nullptr) continue;
             VesselState& s = vessel->state;
             const double r = body->radius + s.alt;
-            const double g = body->gravity * (body->radius / r) * (body->radius / r);
+            const double g = body->GravityAt(s.alt);
             // Semi-implicit Euler: velocity first, then position from it.
             s.ve += s.thrust_e * dt;
             s.vn += s.thrust_n * dt;

@@ -28,6 +28,9 @@ struct Body : Object {
     Body() : Object(ObjectKind::Body) {}
     double radius = 0;   // m
     double gravity = 0;  // surface gravity, m/s^2
+    // The gravity altitude metres above the surface, m/s^2: it falls with the
+    // square of the distance from the centre; 0 at or below the centre.
+    double GravityAt(double altitude) const;
 };
 
 // A vessel's state: degrees, metres, m/s and m/s^2.
