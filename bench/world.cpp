@@ -110,7 +110,7 @@ void World::Stop()
 void World::Show(Page page)
 {
     sim::Host& host = sim::Host::Get();
-    host.cockpit_mode = 1;
+    host.SetCockpitMode(1);
     DontWarnLowRes = 0;
     TargetChanged = 0;
     for (MFDTarvik* display : {main_, large_}) {
@@ -136,7 +136,7 @@ void World::Show(Page page)
     switch (page) {
     case Page::Warning:
         // The 512-pixel display in the virtual cockpit.
-        host.cockpit_mode = 3;
+        host.SetCockpitMode(3);
         break;
     case Page::Welcome:
         for (MFDTarvik* display : {main_, large_}) SetTarget(*display, NO_TARGET, NO_TARGET);

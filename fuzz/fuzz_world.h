@@ -148,7 +148,7 @@ public:
         vessel->state = sim::VesselState();
         vessel->state.body = "Moon";
         host.SetSun(true);
-        host.cockpit_mode = 1;
+        host.SetCockpitMode(1);
         host.FailOff();
     }
 

@@ -1,6 +1,7 @@
 // Configuration files: items as KEY = value lines, read by the host's rules
 // (docs/hosting.md), written beside the old file and renamed over it at
 // close, with the faults tests can inject.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -93,6 +94,79 @@ bool ReplacingFile::Close()
     return true;
 }
 
+// ---- The configuration folder --------------------------------------------------------
+
+ConfigFiles::~ConfigFiles()
+{
+    RemoveTemporaryFolder();
+}
+
+void ConfigFiles::SetConfigFolder(const std::string& folder)
+{
+    config_folder_ = folder;
+    std::error_code ignored;
+    fs::create_directories(folder, ignored);
+}
+
+std::string ConfigFiles::ConfigFolder()
+{
+    if (config_folder_.empty()) {
+        std::error_code ec;
+        fs::path base = fs::temp_directory_path(ec);
+        if (ec) base = ".";
+        for (int attempt = 0;; ++attempt) {
+            fs::path candidate = base / ("tarvik-sim-" + std::to_string(ProcessId()) + "-" + std::to_string(attempt));
+            if (fs::create_directory(candidate, ec) && !ec) {
+                temporary_folder_ = candidate.string();
+                break;
+            }
+            if (attempt > 1000) {
+                temporary_folder_ = candidate.string();
+                fs::create_directories(candidate, ec);
+                break;
+            }
+        }
+        config_folder_ = temporary_folder_;
+    }
+    return config_folder_;
+}
+
+void ConfigFiles::RemoveTemporaryFolder()
+{
+    if (temporary_folder_.empty()) return;
+    std::error_code ignored;
+    fs::remove_all(temporary_folder_, ignored);
+    if (config_folder_ == temporary_folder_) config_folder_.clear();
+    temporary_folder_.clear();
+}
+
+bool ConfigFiles::ConfigPath(const std::string& name, std::string& path)
+{
+    std::string relative = name;
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    if (relative.empty() || relative[0] == '/' || relative.find(':') != std::string::npos) return false;
+    for (const auto& part : fs::path(relative)) {
+        if (part == "..") return false;
+    }
+    path = (fs::path(ConfigFolder()) / relative).string();
+    return true;
+}
+
+void ConfigFiles::FailOff()
+{
+    fail_open_.clear();
+    fail_write_after_ = -1;
+}
+
+void ConfigFiles::ResetFiles()
+{
+    files_.clear();
+    FailOff();
+    RemoveTemporaryFolder();
+    config_folder_.clear();
+    file_counter_ = 0;
+}
+
 // ---- The host's files ---------------------------------------------------------------
 
 namespace {
@@ -108,14 +182,14 @@ OpenConfigFile::OpenConfigFile() {}
 
 OpenConfigFile::~OpenConfigFile() {}
 
-FILEHANDLE Host::OpenFile(const char* name, int mode, int root)
+FILEHANDLE ConfigFiles::OpenFile(const char* name, int mode, int root)
 {
     if (name == nullptr) {
-        Error("oapiOpenFile without a name");
+        log_.Error("oapiOpenFile without a name");
         return nullptr;
     }
     if (mode != FILE_OUT && mode != FILE_APP && mode != FILE_IN && mode != FILE_IN_ZEROONFAIL) {
-        Error("oapiOpenFile with access mode " + std::to_string(mode));
+        log_.Error("oapiOpenFile with access mode " + std::to_string(mode));
         return nullptr;
     }
     if (OpenFails(name, mode)) return nullptr;
@@ -158,14 +232,14 @@ const char* ModeText(int mode)
 
 }  // namespace
 
-void Host::CloseFile(FILEHANDLE handle, int mode)
+void ConfigFiles::CloseFile(FILEHANDLE handle, int mode)
 {
     auto found = files_.find(handle);
-    if (found == files_.end()) return Error("oapiCloseFile of a file the host never opened");
+    if (found == files_.end()) return log_.Error("oapiCloseFile of a file the host never opened");
     OpenConfigFile& file = *found->second;
-    if (!file.open) return Error("oapiCloseFile of file" + std::to_string(file.number) + ", already closed");
+    if (!file.open) return log_.Error("oapiCloseFile of file" + std::to_string(file.number) + ", already closed");
     if (mode != file.mode) {
-        Error("oapiCloseFile of file" + std::to_string(file.number) + " with mode " + std::to_string(mode) +
+        log_.Error("oapiCloseFile of file" + std::to_string(file.number) + " with mode " + std::to_string(mode) +
               ", opened with mode " + std::to_string(file.mode));
     }
     file.open = false;
@@ -174,64 +248,70 @@ void Host::CloseFile(FILEHANDLE handle, int mode)
     file.content.clear();
 }
 
-bool Host::ReadItem(FILEHANDLE handle, const char* key, std::string& value)
+bool ConfigFiles::ReadItem(FILEHANDLE handle, const char* key, std::string& value)
 {
     auto found = files_.find(handle);
     if (found == files_.end()) {
-        Error("an item read from a file the host never opened");
+        log_.Error("an item read from a file the host never opened");
         return false;
     }
     OpenConfigFile& file = *found->second;
     const std::string name = "file" + std::to_string(file.number);
     if (!file.open) {
-        Error("an item read from " + name + " after its close");
+        log_.Error("an item read from " + name + " after its close");
         return false;
     }
     if (!IsReading(file.mode)) {
-        Error("an item read from " + name + ", opened for " + ModeText(file.mode));
+        log_.Error("an item read from " + name + ", opened for " + ModeText(file.mode));
         return false;
     }
     if (key == nullptr) {
-        Error("an item read from " + name + " without a key");
+        log_.Error("an item read from " + name + " without a key");
         return false;
     }
     // Every read starts again at the top of the file.
     return FindItem(file.content, key, value);
 }
 
-bool Host::WriteItem(FILEHANDLE handle, const char* key, const std::string& value)
+bool ConfigFiles::WriteItem(FILEHANDLE handle, const char* key, const std::string& value)
 {
     auto found = files_.find(handle);
     if (found == files_.end()) {
-        Error("an item written to a file the host never opened");
+        log_.Error("an item written to a file the host never opened");
         return false;
     }
     OpenConfigFile& file = *found->second;
     const std::string name = "file" + std::to_string(file.number);
     if (!file.open) {
-        Error("an item written to " + name + " after its close");
+        log_.Error("an item written to " + name + " after its close");
         return false;
     }
     if (IsReading(file.mode)) {
-        Error("an item written to " + name + ", opened for reading");
+        log_.Error("an item written to " + name + ", opened for reading");
         return false;
     }
     if (key == nullptr) {
-        Error("an item written to " + name + " without a key");
+        log_.Error("an item written to " + name + " without a key");
         return false;
     }
     if (!file.writer) return false;  // a file that could not be made
     return file.writer->Write(std::string(key) + " = " + value + ItemLineEnd);
 }
 
-std::string Host::FileName(FILEHANDLE handle) const
+std::string ConfigFiles::FileName(FILEHANDLE handle) const
 {
     if (handle == nullptr) return "null";
     auto found = files_.find(handle);
     return found == files_.end() ? "unknown" : "file" + std::to_string(found->second->number);
 }
 
-std::vector<std::string> Host::OpenFileNames() const
+void ConfigFiles::ReportFilesLeftOpen()
+{
+    for (const std::string& file : OpenFileNames()) log_.Error(file + " was left open by the module");
+    files_.clear();
+}
+
+std::vector<std::string> ConfigFiles::OpenFileNames() const
 {
     std::map<int, std::string> open;  // in the order they were opened
     for (const auto& entry : files_) {

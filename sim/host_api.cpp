@@ -42,23 +42,20 @@ sim::Vessel* VesselFor(const VESSEL* vessel, const char* call)
 
 namespace sim {
 
-void NoteConstruction(const void* instance)
+void Host::NoteConstruction(const void* instance)
 {
-    Host& host = Host::Get();
-    // Lets the instance's constructor already count as its display's.
-    if (host.opening != nullptr && host.constructing == nullptr) host.constructing = instance;
+    if (opening_ != nullptr && constructing_ == nullptr) constructing_ = instance;
 }
 
-void Invalidate(const void* instance, bool buttons)
+void Host::Invalidate(const void* instance, bool buttons)
 {
-    Host& host = Host::Get();
     const char* const name = buttons ? "MFD::InvalidateButtons" : "MFD::InvalidateDisplay";
-    sim::Display* display = host.DisplayOf(instance);
-    if (display == nullptr) return host.Error(std::string(name) + " of an instance on no display");
+    sim::Display* display = DisplayOf(instance);
+    if (display == nullptr) return Error(std::string(name) + " of an instance on no display");
     int& count = buttons ? display->invalidate_buttons : display->invalidate_display;
     ++count;
-    if (host.log) {
-        host.LogCall(name, host.InstanceName(instance), "count " + Int(count));
+    if (Logging()) {
+        LogCall(name, InstanceName(instance), "count " + Int(count));
     }
 }
 
@@ -69,7 +66,7 @@ void Invalidate(const void* instance, bool buttons)
 void InitLib(HINSTANCE module)
 {
     Host& host = Host::Get();
-    if (host.log) {
+    if (host.Logging()) {
         host.LogCall("InitLib", module != nullptr ? "handle" : "null", "void");
     }
     host.InitLib(module);
@@ -78,7 +75,7 @@ void InitLib(HINSTANCE module)
 int oapiGetOrbiterVersion()
 {
     const int version = Host::Get().OrbiterVersion();
-    if (Host::Get().log) {
+    if (Host::Get().Logging()) {
         Host::Get().LogCall("oapiGetOrbiterVersion", "", Int(version));
     }
     return version;
@@ -102,7 +99,7 @@ int Date2Int(char* date)
             result = (year % 100) * 10000 + month * 100 + day;
         }
     }
-    if (Host::Get().log) {
+    if (Host::Get().Logging()) {
         Host::Get().LogCall("Date2Int", Quote(date), Int(result));
     }
     return result;
@@ -114,7 +111,7 @@ int oapiRegisterMFDMode(MFDMODESPECEX& record)
 {
     Host& host = Host::Get();
     const int id = host.RegisterMode(record);
-    if (host.log) {
+    if (host.Logging()) {
         host.LogCall("oapiRegisterMFDMode",
                      Quote(record.name) + " " + Int(record.key) + " " +
                          (record.context != nullptr ? "context" : "null") + " " +
@@ -128,7 +125,7 @@ bool oapiUnregisterMFDMode(int mode)
 {
     Host& host = Host::Get();
     const bool done = host.UnregisterMode(mode);
-    if (host.log) {
+    if (host.Logging()) {
         host.LogCall("oapiUnregisterMFDMode", Int(mode), Bool(done));
     }
     return done;
@@ -138,7 +135,7 @@ int oapiGetMFDModeSpecEx(char* name, MFDMODESPECEX** record)
 {
     Host& host = Host::Get();
     const int id = host.ModeSpec(name, record);
-    if (host.log) {
+    if (host.Logging()) {
         host.LogCall("oapiGetMFDModeSpecEx", Quote(name), Int(id));
     }
     return id;
@@ -159,7 +156,7 @@ OBJHANDLE oapiGetObjectByName(char* name)
             handle = static_cast<sim::Object*>(vessel);
         }
     }
-    if (host.log) {
+    if (host.Logging()) {
         host.LogCall("oapiGetObjectByName", Quote(name), host.HandleName(handle));
     }
     return handle;
@@ -171,7 +168,7 @@ bool oapiIsVessel(OBJHANDLE handle)
     const sim::Object* object = host.ObjectOf(handle);
     const bool live = object != nullptr && object->kind == sim::ObjectKind::Vessel &&
                       static_cast<const sim::Vessel*>(object)->alive;
-    if (host.log) {
+    if (host.Logging()) {
         host.LogCall("oapiIsVessel", host.HandleName(handle), Bool(live));
     }
     return live;
@@ -189,7 +186,7 @@ double oapiGetSize(OBJHANDLE handle)
     } else {
         size = 10.0;  // a vessel's mean radius
     }
-    if (host.log) {
+    if (host.Logging()) {
         host.LogCall("oapiGetSize", host.HandleName(handle), FormatDouble(size));
     }
     return size;
@@ -208,7 +205,7 @@ int oapiGetHeading(OBJHANDLE handle, double* heading)
             found = true;
         }
     }
-    if (host.log) {
+    if (host.Logging()) {
         host.LogCall("oapiGetHeading", host.HandleName(handle),
                      found ? "1 " + FormatDouble(*heading) : std::string("0"));
     }
@@ -218,10 +215,10 @@ int oapiGetHeading(OBJHANDLE handle, double* heading)
 int oapiCockpitMode()
 {
     Host& host = Host::Get();
-    if (host.log) {
-        host.LogCall("oapiCockpitMode", "", Int(host.cockpit_mode));
+    if (host.Logging()) {
+        host.LogCall("oapiCockpitMode", "", Int(host.CockpitMode()));
     }
-    return host.cockpit_mode;
+    return host.CockpitMode();
 }
 
 // ---- Configuration files -----------------------------------------------------------
@@ -230,7 +227,7 @@ FILEHANDLE oapiOpenFile(const char* name, FileAccessMode mode, PathRoot root)
 {
     Host& host = Host::Get();
     FILEHANDLE file = host.OpenFile(name, mode, root);
-    if (host.log) {
+    if (host.Logging()) {
         host.LogCall("oapiOpenFile", Quote(name) + " " + Int(mode) + " " + Int(root), host.FileName(file));
     }
     return file;
@@ -241,7 +238,7 @@ void oapiCloseFile(FILEHANDLE file, FileAccessMode mode)
     Host& host = Host::Get();
     const std::string name = host.FileName(file);
     host.CloseFile(file, mode);
-    if (host.log) {
+    if (host.Logging()) {
         host.LogCall("oapiCloseFile", name + " " + Int(mode), "void");
     }
 }
@@ -270,7 +267,7 @@ bool oapiReadItem_bool(FILEHANDLE file, char* key, bool& value)
             found = false;
         }
     }
-    if (host.log) {
+    if (host.Logging()) {
         host.LogCall("oapiReadItem_bool", host.FileName(file) + " " + Quote(key),
                      found ? "true " + Bool(value) : std::string("false"));
     }
@@ -285,7 +282,7 @@ bool oapiReadItem_string(FILEHANDLE file, char* key, char* value)
     // Copied whole, with no bound, as the host copies it: up to 509 bytes
     // and the terminator.
     if (found) std::memcpy(value, text.c_str(), text.size() + 1);
-    if (host.log) {
+    if (host.Logging()) {
         host.LogCall("oapiReadItem_string", host.FileName(file) + " " + Quote(key),
                      found ? "true " + Quote(text) : std::string("false"));
     }
@@ -296,7 +293,7 @@ void oapiWriteItem_bool(FILEHANDLE file, char* key, bool value)
 {
     Host& host = Host::Get();
     const bool written = host.WriteItem(file, key, value ? "TRUE" : "FALSE");
-    if (host.log) {
+    if (host.Logging()) {
         host.LogCall("oapiWriteItem_bool", host.FileName(file) + " " + Quote(key) + " " + Bool(value),
                      written ? "void" : "write failed");
     }
@@ -307,7 +304,7 @@ void oapiWriteItem_string(FILEHANDLE file, char* key, char* value)
     Host& host = Host::Get();
     if (value == nullptr) host.Error("oapiWriteItem_string of " + Quote(key) + " without a value");
     const bool written = host.WriteItem(file, key, value != nullptr ? value : "");
-    if (host.log) {
+    if (host.Logging()) {
         host.LogCall("oapiWriteItem_string", host.FileName(file) + " " + Quote(key) + " " + Quote(value),
                      written ? "void" : "write failed");
     }
@@ -321,7 +318,7 @@ void oapiWriteScenario_string(FILEHANDLE scenario, char* key, char* value)
     const std::string name = host.ScenarioName(scenario);
     if (key == nullptr || value == nullptr) host.Error("oapiWriteScenario_string without a key or a value");
     host.WriteScenarioLine(scenario, std::string(key != nullptr ? key : "") + " " + (value != nullptr ? value : ""));
-    if (host.log) {
+    if (host.Logging()) {
         host.LogCall("oapiWriteScenario_string", name + " " + Quote(key) + " " + Quote(value), "void");
     }
 }
@@ -331,7 +328,7 @@ bool oapiReadScenario_nextline(FILEHANDLE scenario, char*& line)
     Host& host = Host::Get();
     const std::string name = host.ScenarioName(scenario);
     const bool found = host.ReadScenarioLine(scenario, line);
-    if (host.log) {
+    if (host.Logging()) {
         host.LogCall("oapiReadScenario_nextline", name, found ? "true " + Quote(line) : std::string("false"));
     }
     return found;
@@ -343,7 +340,7 @@ oapi::Font* oapiCreateFont(int height, bool proportional, char* face, FontStyle 
 {
     Host& host = Host::Get();
     oapi::Font* font = host.CreateFont(height, proportional, face, style);
-    if (host.log) {
+    if (host.Logging()) {
         host.LogCall("oapiCreateFont", Int(height) + " " + Bool(proportional) + " " + Quote(face) + " " + Int(style),
                      sim::ResourceName(font));
     }
@@ -354,7 +351,7 @@ oapi::Pen* oapiCreatePen(int style, int width, DWORD colour)
 {
     Host& host = Host::Get();
     oapi::Pen* pen = host.CreatePen(style, width, colour);
-    if (host.log) {
+    if (host.Logging()) {
         host.LogCall("oapiCreatePen", Int(style) + " " + Int(width) + " " + sim::FormatColour(colour),
                      sim::ResourceName(pen));
     }
@@ -365,7 +362,7 @@ oapi::Brush* oapiCreateBrush(DWORD colour)
 {
     Host& host = Host::Get();
     oapi::Brush* brush = host.CreateBrush(colour);
-    if (host.log) {
+    if (host.Logging()) {
         host.LogCall("oapiCreateBrush", sim::FormatColour(colour), sim::ResourceName(brush));
     }
     return brush;
@@ -375,7 +372,7 @@ void oapiReleaseFont(oapi::Font* font)
 {
     Host& host = Host::Get();
     host.ReleaseFont(font);
-    if (host.log) {
+    if (host.Logging()) {
         host.LogCall("oapiReleaseFont", sim::ResourceName(font), "void");
     }
 }
@@ -384,7 +381,7 @@ void oapiReleasePen(oapi::Pen* pen)
 {
     Host& host = Host::Get();
     host.ReleasePen(pen);
-    if (host.log) {
+    if (host.Logging()) {
         host.LogCall("oapiReleasePen", sim::ResourceName(pen), "void");
     }
 }
@@ -393,7 +390,7 @@ void oapiReleaseBrush(oapi::Brush* brush)
 {
     Host& host = Host::Get();
     host.ReleaseBrush(brush);
-    if (host.log) {
+    if (host.Logging()) {
         host.LogCall("oapiReleaseBrush", sim::ResourceName(brush), "void");
     }
 }
@@ -421,7 +418,7 @@ VESSEL::~VESSEL() {}
 const OBJHANDLE VESSEL::GetHandle() const
 {
     Host& host = Host::Get();
-    if (host.log) {
+    if (host.Logging()) {
         host.LogCall("VESSEL::GetHandle", host.HandleName(handle_), host.HandleName(handle_));
     }
     return handle_;
@@ -439,7 +436,7 @@ OBJHANDLE VESSEL::GetEquPos(double& longitude, double& latitude, double& radius)
         radius = body->radius + vessel->state.alt;
         result = const_cast<sim::Object*>(static_cast<const sim::Object*>(body));
     }
-    if (host.log) {
+    if (host.Logging()) {
         host.LogCall("VESSEL::GetEquPos", host.HandleName(handle_),
                      result != nullptr ? host.HandleName(result) + " " + FormatDouble(longitude) + " " +
                                              FormatDouble(latitude) + " " + FormatDouble(radius)
@@ -454,7 +451,7 @@ const OBJHANDLE VESSEL::GetSurfaceRef() const
     sim::Vessel* vessel = VesselFor(this, "VESSEL::GetSurfaceRef");
     const sim::Body* body = vessel != nullptr ? host.ReferenceBody(*vessel) : nullptr;
     OBJHANDLE result = body != nullptr ? const_cast<sim::Object*>(static_cast<const sim::Object*>(body)) : nullptr;
-    if (host.log) {
+    if (host.Logging()) {
         host.LogCall("VESSEL::GetSurfaceRef", host.HandleName(handle_), host.HandleName(result));
     }
     return result;
@@ -469,7 +466,7 @@ double VESSEL::GetAltitude(AltitudeMode mode, int* resolution)
     double altitude = 0;
     if (vessel != nullptr) altitude = vessel->state.alt + vessel->state.cog;
     if (resolution != nullptr) *resolution = 0;
-    if (host.log) {
+    if (host.Logging()) {
         host.LogCall("VESSEL::GetAltitude", host.HandleName(handle_) + " " + Int(mode), FormatDouble(altitude));
     }
     return altitude;
@@ -480,7 +477,7 @@ double VESSEL::GetCOG_elev() const
     Host& host = Host::Get();
     sim::Vessel* vessel = VesselFor(this, "VESSEL::GetCOG_elev");
     const double cog = vessel != nullptr ? vessel->state.cog : 0;
-    if (host.log) {
+    if (host.Logging()) {
         host.LogCall("VESSEL::GetCOG_elev", host.HandleName(handle_), FormatDouble(cog));
     }
     return cog;
@@ -491,7 +488,7 @@ double VESSEL::GetPitch() const
     Host& host = Host::Get();
     sim::Vessel* vessel = VesselFor(this, "VESSEL::GetPitch");
     const double pitch = vessel != nullptr ? vessel->state.pitch * RadiansPerDegree : 0;
-    if (host.log) {
+    if (host.Logging()) {
         host.LogCall("VESSEL::GetPitch", host.HandleName(handle_), FormatDouble(pitch));
     }
     return pitch;
@@ -502,7 +499,7 @@ double VESSEL::GetBank() const
     Host& host = Host::Get();
     sim::Vessel* vessel = VesselFor(this, "VESSEL::GetBank");
     const double bank = vessel != nullptr ? vessel->state.bank * RadiansPerDegree : 0;
-    if (host.log) {
+    if (host.Logging()) {
         host.LogCall("VESSEL::GetBank", host.HandleName(handle_), FormatDouble(bank));
     }
     return bank;
@@ -515,7 +512,7 @@ bool VESSEL::GetGroundspeedVector(REFFRAME frame, VECTOR3& velocity) const
     // Only the horizon frame is modelled: x east, y up, z north.
     const bool done = vessel != nullptr && frame == FRAME_HORIZON;
     if (done) velocity = {{vessel->state.ve, vessel->state.vu, vessel->state.vn}};
-    if (host.log) {
+    if (host.Logging()) {
         host.LogCall("VESSEL::GetGroundspeedVector", host.HandleName(handle_) + " " + Int(frame),
                      done ? "true " + FormatDouble(velocity.x) + " " + FormatDouble(velocity.y) + " " +
                                 FormatDouble(velocity.z)
@@ -529,7 +526,7 @@ bool VESSEL::GetGroundspeedVector(REFFRAME frame, VECTOR3& velocity) const
 MFD::MFD(DWORD width, DWORD height, VESSEL* vessel)
     : DisplayWidth(width), DisplayHeight(height), cw(0), ch(0), pV(vessel), host_(nullptr)
 {
-    sim::NoteConstruction(this);
+    Host::Get().NoteConstruction(this);
 }
 
 MFD::~MFD() {}
@@ -569,12 +566,12 @@ void MFD::RecallStatus() {}
 
 void MFD::InvalidateDisplay()
 {
-    sim::Invalidate(this, false);
+    Host::Get().Invalidate(this, false);
 }
 
 void MFD::InvalidateButtons()
 {
-    sim::Invalidate(this, true);
+    Host::Get().Invalidate(this, true);
 }
 
 MFD2::MFD2(DWORD width, DWORD height, VESSEL* vessel) : MFD(width, height, vessel) {}

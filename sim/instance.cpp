@@ -136,7 +136,7 @@ bool UpdateSurface(MFD* instance, DrawSurface& surface)
     // Only an instance that IsMFD2 accepted comes here. A host of the 2024
     // release hands the same surface with its own slot order.
     MFD2* const mfd2 = static_cast<MFD2*>(instance);
-    if (Host::Get().surface_release < 2024) return mfd2->DrawDisplay(&surface);
+    if (Host::Get().SurfaceRelease() < 2024) return mfd2->DrawDisplay(&surface);
     SurfaceWith2024Slots surface_2024(surface);
     return mfd2->DrawDisplay(reinterpret_cast<DrawSurface*>(&surface_2024));
 }

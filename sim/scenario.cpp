@@ -16,54 +16,7 @@ namespace {
 
 const char* const ScenarioHeader = "TARVIK-SIM SCENARIO 2";
 
-struct KeyField {
-    const char* key;
-    double VesselState::*field;
-};
-
-const KeyField NumberKeys[] = {
-    {"lon", &VesselState::lon},         {"lat", &VesselState::lat},        {"alt", &VesselState::alt},
-    {"cog", &VesselState::cog},         {"ve", &VesselState::ve},          {"vu", &VesselState::vu},
-    {"vn", &VesselState::vn},           {"heading", &VesselState::heading}, {"pitch", &VesselState::pitch},
-    {"bank", &VesselState::bank},       {"ae", &VesselState::thrust_e},    {"au", &VesselState::thrust_u},
-    {"an", &VesselState::thrust_n},
-};
-
 }  // namespace
-
-bool SetVesselKey(VesselState& state, const std::string& key, const std::string& value, std::string& error)
-{
-    if (key == "body") {
-        static const char* const bodies[] = {"Earth", "Moon", "Mars", "Sun", "none"};
-        for (const char* body : bodies) {
-            if (value == body) {
-                state.body = value;
-                return true;
-            }
-        }
-        error = "no body " + value + " (Earth, Moon, Mars, Sun or none)";
-        return false;
-    }
-    for (const KeyField& entry : NumberKeys) {
-        if (key != entry.key) continue;
-        double number = 0;
-        if (!ParseNumber(value, number)) {
-            error = key + "=" + value + " is not a number";
-            return false;
-        }
-        state.*entry.field = number;
-        return true;
-    }
-    error = "no vessel key " + key;
-    return false;
-}
-
-std::string VesselKeys(const VesselState& state)
-{
-    std::string text = "body=" + state.body;
-    for (const KeyField& entry : NumberKeys) text += std::string(" ") + entry.key + "=" + FormatDouble(state.*entry.field);
-    return text;
-}
 
 void Host::WriteScenarioLine(FILEHANDLE handle, const std::string& line)
 {
@@ -71,11 +24,6 @@ void Host::WriteScenarioLine(FILEHANDLE handle, const std::string& line)
     if (found == scenarios_.end()) return Error("oapiWriteScenario_string outside a scenario save");
     found->second->lines.push_back(line);
 }
-
-namespace {
-
-
-}  // namespace
 
 bool Host::ReadScenarioLine(FILEHANDLE handle, char*& line)
 {
@@ -118,9 +66,8 @@ bool Host::SaveScenario(const std::string& file, std::string& error)
         ScenarioState* raw = scenario.get();
         scenarios_[raw] = std::move(scenario);
         {
-            served.push_back(display->number);
+            Serving serving(*this, display->number);
             slot::WriteStatus(display->instance, raw);
-            served.pop_back();
         }
         text << "BEGIN_MFD " << display->number << ' ' << display->width << ' ' << display->height << ' '
              << Quote(display->vessel->name) << '\n';
@@ -145,7 +92,47 @@ bool Host::SaveScenario(const std::string& file, std::string& error)
     return true;
 }
 
-bool Host::LoadScenario(const std::string& file, std::string& error)
+// ---- Loading: read, check, apply ---------------------------------------------------
+
+// What a scenario file says, as read; each item with the index of the line
+// that gave it, so that faults are reported in the file's order.
+struct ScenarioFile {
+    struct SavedDisplay {
+        int number = 0;
+        std::string number_text;  // as written
+        DWORD width = 0, height = 0;
+        std::string vessel;
+        size_t line = 0;  // its BEGIN_MFD line
+        bool has_mode = false;
+        std::string mode;
+        size_t mode_line = 0;
+        size_t stream = 0;  // the line after MODE: where its LoadState reads from
+    };
+    struct SavedVessel {
+        std::string name;
+        VesselState state;
+        size_t line = 0;  // its VESSEL line
+    };
+
+    std::string file;
+    std::vector<std::string> lines;
+    std::vector<SavedDisplay> displays;
+    std::vector<SavedVessel> vessels;
+    // The first fault of form, where the reading stopped; empty for none.
+    std::string fault;
+};
+
+namespace {
+
+std::string Where(const std::string& file, size_t index)
+{
+    return file + ":" + std::to_string(index + 1) + ": ";
+}
+
+// Reads the file's blocks as the host reads them. False when there is
+// nothing to read (no file, or not a scenario); a fault of form further on
+// stops the reading and is left in scenario.fault.
+bool ReadScenario(const std::string& file, ScenarioFile& scenario, std::string& error)
 {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -154,93 +141,74 @@ bool Host::LoadScenario(const std::string& file, std::string& error)
     }
     std::ostringstream content;
     content << in.rdbuf();
-    const std::vector<std::string> lines = SplitLines(content.str());
-
-    struct SavedVessel {
-        std::string name;
-        VesselState state;
-    };
-    struct SavedDisplay {
-        int number = 0;
-        DWORD width = 0, height = 0;
-        std::string vessel;
-        size_t stream = 0;  // the line after MODE: where its LoadState reads from
-    };
-    std::vector<SavedVessel> saved_vessels;
-    std::vector<SavedDisplay> saved_displays;
-    // Where the host's own reading of the file stands.
-    enum class Part { Top, DisplayType, DisplayMode, DisplayLines, Ships, Vessel };
-    Part part = Part::Top;
-    std::vector<std::string> words;
+    scenario.file = file;
+    scenario.lines = SplitLines(content.str());
+    const std::vector<std::string>& lines = scenario.lines;
     if (lines.empty() || lines[0] != ScenarioHeader) {
         error = file + ":1: not a scenario of this simulator";
         return false;
     }
+    // Where the host's own reading of the file stands.
+    enum class Part { Top, DisplayType, DisplayMode, DisplayLines, Ships, Vessel };
+    Part part = Part::Top;
+    std::vector<std::string> words;
+    std::string why;
     for (size_t index = 1; index < lines.size(); ++index) {
-        const std::string where = file + ":" + std::to_string(index + 1) + ": ";
+        const std::string where = Where(file, index);
         const std::string line = HostLine(lines[index]);
         // The mode's lines are its own: the host skips to END_MFD.
         if (part == Part::DisplayLines) {
             if (EqualNoCase(line, "END_MFD")) part = Part::Top;
             continue;
         }
-        if (!SplitWords(line, words, error)) {
-            error = where + error;
-            return false;
+        if (!SplitWords(line, words, why)) {
+            scenario.fault = where + why;
+            return true;
         }
         if (words.empty()) continue;
         const std::string& kind = words[0];
         if (part == Part::Top && kind == "BEGIN_MFD" && words.size() == 5) {
-            SavedDisplay display;
+            ScenarioFile::SavedDisplay display;
             long long number = 0, width = 0, height = 0;
             if (!ParseInteger(words[1], number) || !ParseInteger(words[2], width) || !ParseInteger(words[3], height) ||
                 number < 1 || number > 1000000 || width < 0 || width > 0xFFFF || height < 0 || height > 0xFFFF) {
-                error = where + "bad BEGIN_MFD line";
-                return false;
+                scenario.fault = where + "bad BEGIN_MFD line";
+                return true;
             }
             display.number = static_cast<int>(number);
+            display.number_text = words[1];
             display.width = static_cast<DWORD>(width);
             display.height = static_cast<DWORD>(height);
             display.vessel = words[4];
-            for (const SavedDisplay& other : saved_displays) {
-                if (other.number == display.number) {
-                    error = where + "display " + words[1] + " twice";
-                    return false;
-                }
-            }
-            saved_displays.push_back(display);
+            display.line = index;
+            scenario.displays.push_back(display);
             part = Part::DisplayType;
         } else if (part == Part::DisplayType && kind == "TYPE" && words.size() == 2 && words[1] == "User") {
             part = Part::DisplayMode;
         } else if (part == Part::DisplayMode && kind == "MODE" && words.size() == 2) {
-            if (!mode_ || words[1] != mode_->name) {
-                error = where + "display of the mode " + words[1] + ", which is not registered";
-                return false;
-            }
-            saved_displays.back().stream = index + 1;
+            ScenarioFile::SavedDisplay& display = scenario.displays.back();
+            display.has_mode = true;
+            display.mode = words[1];
+            display.mode_line = index;
+            display.stream = index + 1;
             part = Part::DisplayLines;
         } else if (part == Part::Top && kind == "BEGIN_SHIPS" && words.size() == 1) {
             part = Part::Ships;
         } else if (part == Part::Ships && kind == "VESSEL" && words.size() == 2) {
-            SavedVessel vessel;
+            ScenarioFile::SavedVessel vessel;
             vessel.name = words[1];
-            for (const char* body : {"Sun", "Earth", "Moon", "Mars"}) {
-                if (vessel.name == body || vessel.name.empty()) {
-                    error = where + "no vessel can be named " + Quote(vessel.name);
-                    return false;
-                }
-            }
-            saved_vessels.push_back(vessel);
+            vessel.line = index;
+            scenario.vessels.push_back(vessel);
             part = Part::Vessel;
         } else if (part == Part::Vessel && kind == "STATE") {
             for (size_t i = 1; i < words.size(); ++i) {
                 const size_t equals = words[i].find('=');
                 if (equals == std::string::npos ||
-                    !SetVesselKey(saved_vessels.back().state, words[i].substr(0, equals), words[i].substr(equals + 1),
-                                  error)) {
-                    if (equals == std::string::npos) error = "expected key=value, not " + words[i];
-                    error = where + error;
-                    return false;
+                    !SetVesselKey(scenario.vessels.back().state, words[i].substr(0, equals),
+                                  words[i].substr(equals + 1), why)) {
+                    if (equals == std::string::npos) why = "expected key=value, not " + words[i];
+                    scenario.fault = where + why;
+                    return true;
                 }
             }
         } else if (part == Part::Vessel && kind == "END" && words.size() == 1) {
@@ -248,39 +216,93 @@ bool Host::LoadScenario(const std::string& file, std::string& error)
         } else if (part == Part::Ships && kind == "END_SHIPS" && words.size() == 1) {
             part = Part::Top;
         } else {
-            error = where + "unexpected " + kind;
-            return false;
+            scenario.fault = where + "unexpected " + kind;
+            return true;
         }
     }
-    if (part != Part::Top) {
-        error = file + ": ends inside a block";
+    if (part != Part::Top) scenario.fault = file + ": ends inside a block";
+    return true;
+}
+
+// The first fault of the scenario in the file's order: of meaning (a
+// display number given twice, a display of a mode that is not registered,
+// a vessel named as a body or not at all), then of form where the reading
+// stopped, then a display of a vessel the file does not have.
+bool CheckScenario(const ScenarioFile& scenario, const RegisteredMode* mode, std::string& error)
+{
+    size_t first_line = 0;
+    std::string first;
+    auto note = [&](size_t line, const std::string& why) {
+        if (first.empty() || line < first_line) {
+            first_line = line;
+            first = Where(scenario.file, line) + why;
+        }
+    };
+    const auto& displays = scenario.displays;
+    for (size_t i = 0; i < displays.size(); ++i) {
+        for (size_t j = 0; j < i; ++j) {
+            if (displays[j].number == displays[i].number) {
+                note(displays[i].line, "display " + displays[i].number_text + " twice");
+                break;
+            }
+        }
+        if (displays[i].has_mode && (mode == nullptr || displays[i].mode != mode->name)) {
+            note(displays[i].mode_line, "display of the mode " + displays[i].mode + ", which is not registered");
+        }
+    }
+    for (const ScenarioFile::SavedVessel& vessel : scenario.vessels) {
+        for (const char* body : {"Sun", "Earth", "Moon", "Mars"}) {
+            if (vessel.name == body || vessel.name.empty()) {
+                note(vessel.line, "no vessel can be named " + Quote(vessel.name));
+                break;
+            }
+        }
+    }
+    if (first.empty()) first = scenario.fault;
+    if (!first.empty()) {
+        error = first;
         return false;
     }
-    for (const SavedDisplay& display : saved_displays) {
+    for (const ScenarioFile::SavedDisplay& display : displays) {
         bool known = false;
-        for (const SavedVessel& vessel : saved_vessels) known = known || vessel.name == display.vessel;
+        for (const ScenarioFile::SavedVessel& vessel : scenario.vessels) known = known || vessel.name == display.vessel;
         if (!known) {
-            error = file + ": display " + std::to_string(display.number) + " of an unknown vessel " + display.vessel;
+            error = scenario.file + ": display " + std::to_string(display.number) + " of an unknown vessel " +
+                    display.vessel;
             return false;
         }
     }
+    return true;
+}
 
+}  // namespace
+
+bool Host::LoadScenario(const std::string& file, std::string& error)
+{
+    ScenarioFile scenario;
+    return ReadScenario(file, scenario, error) && CheckScenario(scenario, Mode(), error) &&
+           ApplyScenario(scenario, error);
+}
+
+bool Host::ApplyScenario(const ScenarioFile& scenario, std::string& error)
+{
     // A new scenario: new vessels (new objects, as a host makes them) and
     // the saved displays under their numbers.
     CloseAllDisplays();
-    for (Vessel* vessel : Vessels()) vessel->alive = false;
-    for (const SavedVessel& saved : saved_vessels) {
-        Vessel* vessel = MakeVessel(saved.name, error);
-        if (vessel == nullptr) return false;
-        vessel->state = saved.state;
+    EndVessels();
+    for (const ScenarioFile::SavedVessel& saved : scenario.vessels) {
+        if (PlaceVessel(saved.name, saved.state, error) == nullptr) return false;
     }
-    std::sort(saved_displays.begin(), saved_displays.end(),
-              [](const SavedDisplay& a, const SavedDisplay& b) { return a.number < b.number; });
-    for (const SavedDisplay& saved : saved_displays) {
+    std::vector<ScenarioFile::SavedDisplay> displays = scenario.displays;
+    std::sort(displays.begin(), displays.end(),
+              [](const ScenarioFile::SavedDisplay& a, const ScenarioFile::SavedDisplay& b) {
+                  return a.number < b.number;
+              });
+    for (const ScenarioFile::SavedDisplay& saved : displays) {
         Display* display =
             OpenDisplay(saved.width, saved.height, *FindVessel(saved.vessel), error, saved.number, OpenedBy::Scenario);
         if (display == nullptr) return false;
-        ReadDisplayState(*display, lines, saved.stream);
+        ReadDisplayState(*display, scenario.lines, saved.stream);
     }
     return true;
 }
@@ -293,9 +315,10 @@ void Host::ReadDisplayState(Display& display, const std::vector<std::string>& li
     scenario->next = from;
     ScenarioState* raw = scenario.get();
     scenarios_[raw] = std::move(scenario);
-    served.push_back(display.number);
-    slot::ReadStatus(display.instance, raw);
-    served.pop_back();
+    {
+        Serving serving(*this, display.number);
+        slot::ReadStatus(display.instance, raw);
+    }
     scenarios_.erase(raw);
 }
 

@@ -94,7 +94,12 @@ bool Command::Run()
     if (name == "config") return Config();
     if (name == "start") return args == 0 ? Start() : Usage("start");
     if (name == "stop") return args == 0 ? Stop() : Usage("stop");
-    if (name == "log") return OnOff(host.log);
+    if (name == "log") {
+        bool on = host.Logging();
+        if (!OnOff(on)) return false;
+        host.SetLogging(on);
+        return true;
+    }
     if (name == "sun") {
         bool on = host.SunOn();
         if (!OnOff(on)) return false;
@@ -106,13 +111,12 @@ bool Command::Run()
         if (args != 1) return Usage(name == "cockpit" ? "cockpit N" : "charsize N|font");
         if (name == "cockpit") {
             if (!Integer(words[1], -2147483647LL - 1, 2147483647LL, value)) return false;
-            host.cockpit_mode = static_cast<int>(value);
+            host.SetCockpitMode(static_cast<int>(value));
         } else if (words[1] == "font") {
-            host.char_size_set = false;  // the selected font's size again
+            host.CharSizeOfFont();
         } else {
             if (!Integer(words[1], 0, 0xFFFFFFFFLL, value)) return false;
-            host.char_size_set = true;
-            host.char_size = static_cast<DWORD>(value);
+            host.SetCharSize(static_cast<DWORD>(value));
         }
         return true;
     }
@@ -137,7 +141,7 @@ bool Command::Run()
     if (name == "input") return Input();
     if (name == "cancel") {
         if (args != 0) return Usage("cancel");
-        if (!host.box.open) return Fail("no input box is open");
+        if (!host.Box().open) return Fail("no input box is open");
         host.CancelInput();
         return true;
     }
@@ -175,7 +179,7 @@ bool Command::Config()
 bool Command::Start()
 {
     int result = 0;
-    if (!host.Start(host.module_path, result, error)) return false;
+    if (!host.Start(host.ModulePath(), result, error)) return false;
     host.Print("start -> " + std::to_string(result));
     return true;
 }
@@ -205,10 +209,7 @@ bool Command::Vessel()
         if (equals == std::string::npos) return Fail("expected key=value, not " + words[i]);
         if (!SetVesselKey(state, words[i].substr(0, equals), words[i].substr(equals + 1), error)) return false;
     }
-    sim::Vessel* vessel = host.MakeVessel(words[1], error);
-    if (vessel == nullptr) return false;
-    vessel->state = state;
-    return true;
+    return host.PlaceVessel(words[1], state, error) != nullptr;
 }
 
 bool Command::Open()
@@ -273,8 +274,8 @@ bool Command::Button()
 bool Command::Input()
 {
     if (words.size() != 2) return Usage("input \"TEXT\"");
-    if (!host.box.open) return Fail("no input box is open");
-    const std::string title = host.box.title;
+    if (!host.Box().open) return Fail("no input box is open");
+    const std::string title = host.Box().title;
     bool accepted = false;
     host.ConfirmInput(words[1], accepted);
     host.Print("input " + Quote(title) + " -> " + (accepted ? "1" : "0"));
@@ -321,24 +322,25 @@ bool Command::Slots()
     if (!Current(display)) return false;
     MFD* instance = display->instance;
     auto flag = [](bool value) { return std::string(value ? "1" : "0"); };
-    host.served.push_back(display->number);
-    slot::UpdateDc(instance, nullptr);
-    host.Print("slot 1 Update(HDC) -> void");
-    host.Print("slot 2 ConsumeKeyBuffered M -> " + flag(slot::ConsumeKeyBuffered(instance, OAPI_KEY_M)));
-    char keystate[256] = {};
-    host.Print("slot 3 ConsumeKeyImmediate -> " + flag(slot::ConsumeKeyImmediate(instance, keystate)));
-    host.Print("slot 5 ButtonLabel 1 -> " + Quote(slot::ButtonLabel(instance, 1)));
-    const ButtonMenuEntry* menu = nullptr;
-    const int count = slot::ButtonMenu(instance, &menu);
-    host.Print("slot 6 ButtonMenu -> " + std::to_string(count) + " " +
-               (count > 1 && menu != nullptr ? Quote(menu[1].line1) : std::string("null")));
-    host.Print("slot 4 ConsumeButton 1 1 -> " + flag(slot::ConsumeButton(instance, 1, PANEL_MOUSE_LBDOWN)));
-    host.Print("slot 5 ButtonLabel 1 -> " + Quote(slot::ButtonLabel(instance, 1)));
-    slot::StoreStatus(instance);
-    host.Print("slot 9 StoreStatus -> void");
-    slot::RecallStatus(instance);
-    host.Print("slot 10 RecallStatus -> void");
-    host.served.pop_back();
+    {
+        Host::Serving serving(host, display->number);
+        slot::UpdateDc(instance, nullptr);
+        host.Print("slot 1 Update(HDC) -> void");
+        host.Print("slot 2 ConsumeKeyBuffered M -> " + flag(slot::ConsumeKeyBuffered(instance, OAPI_KEY_M)));
+        char keystate[256] = {};
+        host.Print("slot 3 ConsumeKeyImmediate -> " + flag(slot::ConsumeKeyImmediate(instance, keystate)));
+        host.Print("slot 5 ButtonLabel 1 -> " + Quote(slot::ButtonLabel(instance, 1)));
+        const ButtonMenuEntry* menu = nullptr;
+        const int count = slot::ButtonMenu(instance, &menu);
+        host.Print("slot 6 ButtonMenu -> " + std::to_string(count) + " " +
+                   (count > 1 && menu != nullptr ? Quote(menu[1].line1) : std::string("null")));
+        host.Print("slot 4 ConsumeButton 1 1 -> " + flag(slot::ConsumeButton(instance, 1, PANEL_MOUSE_LBDOWN)));
+        host.Print("slot 5 ButtonLabel 1 -> " + Quote(slot::ButtonLabel(instance, 1)));
+        slot::StoreStatus(instance);
+        host.Print("slot 9 StoreStatus -> void");
+        slot::RecallStatus(instance);
+        host.Print("slot 10 RecallStatus -> void");
+    }
     host.Print("slot 11 Update(Sketchpad)");
     TraceSurface surface = TraceSurface::ForHost(host);
     host.Print(std::string("end ") + (host.Draw(*display, surface) ? "1" : "0"));
@@ -349,9 +351,9 @@ bool Command::Png()
 {
     Display* display = nullptr;
     if (words.size() != 2) return Usage("png FILE");
-    if (!host.png) return Fail("no raster surface");
+    if (!host.CanWritePng()) return Fail("no raster surface");
     if (!Current(display)) return false;
-    if (!host.png(*display, words[1], error)) return false;
+    if (!host.WritePng(*display, words[1], error)) return false;
     host.Print("png " + words[1]);
     return true;
 }
@@ -456,7 +458,7 @@ bool Command::Resources()
     auto count = [](const char* kind, const ResourceCount& c) {
         return std::string(" ") + kind + " " + std::to_string(c.created) + " " + std::to_string(c.released);
     };
-    host.Print("resources" + count("fonts", host.fonts) + count("pens", host.pens) + count("brushes", host.brushes));
+    host.Print("resources" + count("fonts", host.Fonts()) + count("pens", host.Pens()) + count("brushes", host.Brushes()));
     return true;
 }
 

@@ -75,7 +75,8 @@ DWORD TraceSurface::SetTextColor(DWORD colour)
 
 TraceSurface TraceSurface::ForHost(const Host& host)
 {
-    return host.char_size_set ? TraceSurface(host.char_size) : TraceSurface();
+    DWORD char_size = 0;
+    return host.FixedCharSize(char_size) ? TraceSurface(char_size) : TraceSurface();
 }
 
 DWORD TraceSurface::GetCharSize()

@@ -103,7 +103,7 @@ EMSCRIPTEN_KEEPALIVE int page_begin(int size)
     // The settings file lives as long as the page: a restart reads back what
     // the pilot stored, as a host's configuration folder keeps it.
     host.SetConfigFolder(ConfigFolder);
-    host.module_path = PluginFile;
+    host.SetModulePath(PluginFile);
     if (!Run("start")) return 0;
 
     sim::VesselState state;
@@ -168,19 +168,19 @@ EMSCRIPTEN_KEEPALIVE const char* page_label(int button)
 // the length the module allows.
 EMSCRIPTEN_KEEPALIVE int page_box_serial()
 {
-    const sim::InputBox& box = TheHost().box;
+    const sim::InputBox& box = TheHost().Box();
     return box.open ? box.serial : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* page_box_title()
 {
-    const sim::InputBox& box = TheHost().box;
+    const sim::InputBox& box = TheHost().Box();
     return Hand(box.open ? box.title : "");
 }
 
 EMSCRIPTEN_KEEPALIVE int page_box_length()
 {
-    const sim::InputBox& box = TheHost().box;
+    const sim::InputBox& box = TheHost().Box();
     return box.open ? box.length : 0;
 }
 

@@ -239,7 +239,7 @@ void Cockpit::HandleEvent(const SDL_Event& event)
         break;
     case SDL_TEXTINPUT: {
         FollowBox();
-        if (!host_.box.open) break;
+        if (!host_.Box().open) break;
         if (key_opened_box_) {  // the character of the key that opened the box
             key_opened_box_ = false;
             break;
@@ -262,12 +262,12 @@ void Cockpit::HandleEvent(const SDL_Event& event)
 // screen when the display that opened it closes.
 void Cockpit::FollowBox()
 {
-    if (!host_.box.open) {
+    if (!host_.Box().open) {
         box_serial_ = 0;
         box_text_.clear();
         refused_ = false;
-    } else if (host_.box.serial != box_serial_) {
-        box_serial_ = host_.box.serial;
+    } else if (host_.Box().serial != box_serial_) {
+        box_serial_ = host_.Box().serial;
         box_text_.clear();
         refused_ = false;
     }
@@ -289,7 +289,7 @@ void Cockpit::KeyDown(const SDL_KeyboardEvent& key)
         screenshot_request_ = true;
         return;
     }
-    if (host_.box.open) {
+    if (host_.Box().open) {
         BoxKey(key);
         return;
     }
@@ -305,7 +305,7 @@ void Cockpit::KeyDown(const SDL_KeyboardEvent& key)
     } else {
         FlightKey(scancode);
     }
-    if (host_.box.open) {
+    if (host_.Box().open) {
         key_opened_box_ = true;
         FollowBox();
     }
@@ -320,7 +320,7 @@ void Cockpit::BoxKey(const SDL_KeyboardEvent& key)
         bool accepted = false;
         host_.ConfirmInput(box_text_, accepted);
         FollowBox();
-        if (!accepted && host_.box.open) refused_ = true;
+        if (!accepted && host_.Box().open) refused_ = true;
         break;
     }
     case SDL_SCANCODE_ESCAPE:
@@ -474,7 +474,7 @@ RasterSurface& Cockpit::Render()
     small_font_.height = small_height;
     DrawStatus(*picture_, frame);
     FollowBox();
-    if (host_.box.open) DrawBox(*picture_, frame);
+    if (host_.Box().open) DrawBox(*picture_, frame);
     return *picture_;
 }
 
@@ -509,7 +509,7 @@ void Cockpit::DrawBox(RasterSurface& picture, const FrameLayout& frame)
     const int char_width = std::max(1, static_cast<int>(picture.GetCharSize() >> 16));
     const int line = text_font_.height;
     const size_t columns = static_cast<size_t>(std::max(4, (right - left - 4 * pad) / char_width));
-    const std::vector<std::string> title = WrapText(host_.box.title, columns);
+    const std::vector<std::string> title = WrapText(host_.Box().title, columns);
     // Title lines, the text field, the hint line, with padding between.
     const int title_height = static_cast<int>(title.size()) * line;
     const int height = pad + title_height + pad + (line + pad) + pad + small_font_.height + pad;

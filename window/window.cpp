@@ -98,7 +98,7 @@ int RunWindow(Host& host, const WindowOptions& options, std::string& error)
     }
     if (!options.config.empty()) host.SetConfigFolder(options.config);
     int init_result = 0;
-    if (!host.Start(host.module_path, init_result, error)) return 1;
+    if (!host.Start(host.ModulePath(), init_result, error)) return 1;
 
     int status = 0;
     {

@@ -35,7 +35,7 @@ void AddPngCommand(CLI::App& app)
     png->callback([options]() {
 #ifdef TARVIK_HAVE_PICTURES
         sim::Host& host = sim::Host::Get();
-        host.module_path = options->module.empty() ? sim::DefaultModulePath(TARVIK_DEFAULT_MODULE) : options->module;
+        host.SetModulePath(options->module.empty() ? sim::DefaultModulePath(TARVIK_DEFAULT_MODULE) : options->module);
         if (!options->config.empty()) host.SetConfigFolder(options->config);
         std::ostringstream discarded;
         if (options->quiet) host.SetOutput(&discarded);

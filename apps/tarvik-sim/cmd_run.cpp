@@ -34,7 +34,7 @@ void AddRunCommand(CLI::App& app)
         ->check(CLI::IsMember({2016, 2024}));
     run->callback([options]() {
         sim::Host& host = sim::Host::Get();
-        host.module_path = options->module.empty() ? sim::DefaultModulePath(TARVIK_DEFAULT_MODULE) : options->module;
+        host.SetModulePath(options->module.empty() ? sim::DefaultModulePath(TARVIK_DEFAULT_MODULE) : options->module);
         if (!options->config.empty()) host.SetConfigFolder(options->config);
         if (options->release != 0) {
 #if defined(_WIN64)
@@ -45,7 +45,7 @@ void AddRunCommand(CLI::App& app)
 #endif
             host.PlayRelease(options->release);
         }
-        if (options->surface_release != 0) host.surface_release = options->surface_release;
+        if (options->surface_release != 0) host.HandSurfacesOf(options->surface_release);
         int status = 0;
         if (options->script == "-") {
             status = sim::RunScript(host, std::cin);

@@ -32,7 +32,7 @@ void AddWindowCommand(CLI::App& app)
     window->add_flag("--paused", options->paused, "Start with the world paused");
     window->callback([options]() {
         sim::Host& host = sim::Host::Get();
-        host.module_path = options->module.empty() ? sim::DefaultModulePath(TARVIK_DEFAULT_MODULE) : options->module;
+        host.SetModulePath(options->module.empty() ? sim::DefaultModulePath(TARVIK_DEFAULT_MODULE) : options->module);
         std::string error;
         const int status = sim::window::RunWindow(host, *options, error);
         if (status != 0) {

@@ -10,7 +10,7 @@ int main(int argc, char** argv)
 {
     sim::SetBinaryStdout();
 #ifdef TARVIK_HAVE_PICTURES
-    sim::Host::Get().png = sim::FramedPngWriter(sim::Host::Get());
+    sim::Host::Get().SetPngWriter(sim::FramedPngWriter(sim::Host::Get()));
 #endif
     CLI::App app{"tarvik-sim: a host for the Tarvik display mode"};
     app.require_subcommand(1);

@@ -109,7 +109,7 @@ void* Construct(Instance* self, void* const* vtable, DWORD width, DWORD height, 
     self->char_height = 0;
     self->vessel = vessel;
     self->host_record = nullptr;
-    sim::NoteConstruction(self);
+    Host::Get().NoteConstruction(self);
     return self;  // a Microsoft-ABI constructor returns this
 }
 
@@ -181,12 +181,12 @@ bool MSABI_THISCALL MsAbiMfd2UpdateSurface(Instance*, Surface*)
 
 void MSABI_THISCALL MsAbiInvalidateDisplay(Instance* self)
 {
-    sim::Invalidate(self, false);
+    Host::Get().Invalidate(self, false);
 }
 
 void MSABI_THISCALL MsAbiInvalidateButtons(Instance* self)
 {
-    sim::Invalidate(self, true);
+    Host::Get().Invalidate(self, true);
 }
 
 }  // extern "C"
@@ -360,7 +360,7 @@ namespace msabi {
 
 Surface SurfaceFor(DrawSurface& target)
 {
-    const bool slots_2024 = Host::Get().surface_release >= 2024;
+    const bool slots_2024 = Host::Get().SurfaceRelease() >= 2024;
     return Surface{slots_2024 ? SurfaceVtable2024 : SurfaceVtable2016, &target};
 }
 

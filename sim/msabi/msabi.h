@@ -121,7 +121,7 @@ struct Surface {
     DrawSurface* target;
 };
 // A surface object for one draw on target, with the slots of the release
-// whose surfaces the host hands over (Host::surface_release).
+// whose surfaces the host hands over (Host::SurfaceRelease).
 Surface SurfaceFor(DrawSurface& target);
 
 // Calls slot `slot` of the instance's vtable with thiscall.

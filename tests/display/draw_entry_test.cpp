@@ -110,9 +110,9 @@ TEST_F(DisplayTest, TheCockpitModeIsAskedOnlyWhenTheSwitchAndHeightLeaveItOpen)
         MFDTarvik* display = Open(512, c.height, PutVessel("Lander", VesselState()));
         std::ostringstream calls;
         host.SetOutput(&calls);
-        host.log = true;
+        host.SetLogging(true);
         Draw(display);
-        host.log = false;
+        host.SetLogging(false);
         host.SetOutput(nullptr);
         EXPECT_EQ(calls.str().find("oapiCockpitMode") != std::string::npos, c.asked)
             << c.dont_warn << " " << c.height << "\n" << calls.str();
@@ -257,7 +257,7 @@ TEST_F(DisplayTest, AnInertInstanceDrawsOnlyVesselFreePages)
     std::ostringstream calls;
     sim::Host& host = sim::Host::Get();
     host.SetOutput(&calls);
-    host.log = true;
+    host.SetLogging(true);
     SetCockpitMode(3);
     MFDTarvik* display = Open(512, 1024, nullptr);
     display->TargetLon = 10;
@@ -269,7 +269,7 @@ TEST_F(DisplayTest, AnInertInstanceDrawsOnlyVesselFreePages)
     low->TargetLon = 10;
     low->TargetLat = 20;
     RecordingSurface warning = Draw(low);
-    host.log = false;
+    host.SetLogging(false);
     host.SetOutput(nullptr);
 
     EXPECT_EQ(welcome.Texts()[0].text, "Tarvik");

@@ -110,17 +110,17 @@ TEST_F(Keys, MemoryKeysRememberTheSlotForTheBox)
     for (const auto& c : cases) {
         EXPECT_TRUE(d->ConsumeKey(c.key));
         EXPECT_EQ(PendingMemorySlot, c.slot);
-        EXPECT_TRUE(host.box.open);
-        EXPECT_EQ(host.box.title, MemoryEntryTitle);
-        EXPECT_EQ(host.box.length, 50);
-        EXPECT_EQ(host.box.handler, &OnMemoryEntry);
-        EXPECT_EQ(host.box.user_data, d);
+        EXPECT_TRUE(host.Box().open);
+        EXPECT_EQ(host.Box().title, MemoryEntryTitle);
+        EXPECT_EQ(host.Box().length, 50);
+        EXPECT_EQ(host.Box().handler, &OnMemoryEntry);
+        EXPECT_EQ(host.Box().user_data, d);
     }
     EXPECT_EQ(d->MemoryPage, 0);  // the page is not consulted
     EXPECT_TRUE(d->ConsumeKey(OAPI_KEY_T));
-    EXPECT_EQ(host.box.title, TargetEntryTitle);
-    EXPECT_EQ(host.box.length, 30);
-    EXPECT_EQ(host.box.handler, &OnTargetEntry);
+    EXPECT_EQ(host.Box().title, TargetEntryTitle);
+    EXPECT_EQ(host.Box().length, 30);
+    EXPECT_EQ(host.Box().handler, &OnTargetEntry);
 }
 
 TEST(ButtonMenus, EntriesAreNineBytesBackToBackWhereTheHostIs32Bit)
@@ -172,10 +172,10 @@ TEST_P(KeyTable, TakesTheKeyAsTheTableSays)
     d->MemoryPage = c.memory_page;
     d->LowResWarning = c.low_res_warning;
 
-    host.log = true;
+    host.SetLogging(true);
     const size_t before = output.str().size();
     EXPECT_EQ(d->ConsumeKey(c.key), c.taken);
-    host.log = false;
+    host.SetLogging(false);
     std::istringstream lines(output.str().substr(before));
     std::string line, calls;
     while (std::getline(lines, line)) {
@@ -184,10 +184,10 @@ TEST_P(KeyTable, TakesTheKeyAsTheTableSays)
         calls += line.substr(5, line.find(' ', 5) - 5);
     }
     EXPECT_EQ(calls, c.calls);
-    EXPECT_EQ(host.box.open, c.box != nullptr);
+    EXPECT_EQ(host.Box().open, c.box != nullptr);
     if (c.box != nullptr) {
-        EXPECT_EQ(host.box.handler, c.box);
-        EXPECT_EQ(host.box.user_data, d);
+        EXPECT_EQ(host.Box().handler, c.box);
+        EXPECT_EQ(host.Box().user_data, d);
     }
     EXPECT_EQ(d->MemoryPage, c.memory_page_after);
     EXPECT_NEAR(d->TargetLon, c.lon, 1e-9);
@@ -241,14 +241,14 @@ TEST_F(Keys, EachButtonIsTheKeyOfItsPage)
         d->TargetLat = 2;
         d->MemoryPage = memory_page;
         PendingMemorySlot = 0;
-        host.log = true;
+        host.SetLogging(true);
         const size_t before = output.str().size();
         const bool taken = action(d);
-        host.log = false;
+        host.SetLogging(false);
         std::ostringstream seen;
         seen << "taken " << taken << " page " << d->MemoryPage << " target " << d->TargetLon << " " << d->TargetLat
-             << " slot " << PendingMemorySlot << " box " << (host.box.open ? host.HandlerName(
-                                                                                    reinterpret_cast<const void*>(host.box.handler))
+             << " slot " << PendingMemorySlot << " box " << (host.Box().open ? host.HandlerName(
+                                                                                    reinterpret_cast<const void*>(host.Box().handler))
                                                                               : "none")
              << " calls";
         std::istringstream lines(output.str().substr(before));

@@ -22,7 +22,7 @@ inline VESSEL* PutVessel(const char* name, const VesselState& state)
 }
 
 inline void DeleteVessel(const char* name) { sim::Host::Get().DeleteVessel(name); }
-inline void SetCockpitMode(int mode) { sim::Host::Get().cockpit_mode = mode; }
+inline void SetCockpitMode(int mode) { sim::Host::Get().SetCockpitMode(mode); }
 inline void SetSun(bool present) { sim::Host::Get().SetSun(present); }
 
 #endif

@@ -89,7 +89,7 @@ TEST_P(UnusableFolder, ModuleRunsOnTheBuiltInPositionsAndWritesNothing)
     // Keeping a low-resolution display writes the switch too: it holds in
     // memory all the same.
     sim::Display* small = Open(256, 256);
-    host.cockpit_mode = 3;
+    host.SetCockpitMode(3);
     ASSERT_TRUE(Draws(*small));
     EXPECT_TRUE(host.PressKey(*small, OAPI_KEY_C));
     EXPECT_EQ(DontWarnLowRes, 1);

@@ -15,7 +15,7 @@ class ModuleStart : public ModuleHost {};
 
 TEST_F(ModuleStart, WithoutASettingsFileWritesTheDefaultsBeforeRegistering)
 {
-    host.log = true;
+    host.SetLogging(true);
     Start();
     const std::string log = output.str();
     const size_t written = log.find("call oapiCloseFile file1 1");
@@ -52,7 +52,7 @@ TEST_F(ModuleStart, StopUnregistersTheMode)
 {
     Start();
     std::string error;
-    host.log = true;
+    host.SetLogging(true);
     ASSERT_TRUE(host.Stop(error)) << error;
     EXPECT_NE(output.str().find("call oapiUnregisterMFDMode 1"), std::string::npos) << output.str();
     EXPECT_EQ(host.Mode(), nullptr);
@@ -63,7 +63,7 @@ TEST_F(ModuleStart, ThreadAttachAndDetachChangeNothing)
     Start();
     const int mode = ModeId;
     const ExitModuleFunc exit = ModuleExitFunction;
-    host.log = true;
+    host.SetLogging(true);
     const size_t before = output.str().size();
     EXPECT_EQ(ModuleEntry(nullptr, 2), 1);
     EXPECT_EQ(ModuleEntry(nullptr, 3), 1);
@@ -75,7 +75,7 @@ TEST_F(ModuleStart, ThreadAttachAndDetachChangeNothing)
 
 TEST_F(ModuleStart, ModuleVersionAsksTheHostOnce)
 {
-    host.log = true;
+    host.SetLogging(true);
     const int first = GetModuleVersion();
     const int second = GetModuleVersion();
     EXPECT_EQ(first, 160828);  // the host's number for Aug 28 2016
@@ -111,13 +111,13 @@ TEST_F(ModeMessages, MessageOneMakesAnInstanceOfTheGivenSize)
     EXPECT_EQ(instance->Height(), 384u);
     EXPECT_EQ(instance->Vessel, a->object);
     delete instance;
-    EXPECT_EQ(host.fonts.created, host.fonts.released);
-    EXPECT_EQ(host.pens.created, host.pens.released);
-    EXPECT_EQ(host.brushes.created, host.brushes.released);
+    EXPECT_EQ(host.Fonts().created, host.Fonts().released);
+    EXPECT_EQ(host.Pens().created, host.Pens().released);
+    EXPECT_EQ(host.Brushes().created, host.Brushes().released);
 
-    const int fonts = host.fonts.created;
+    const int fonts = host.Fonts().created;
     EXPECT_EQ(ModeMessage(2, 0, size, reinterpret_cast<uintptr_t>(a->object)), 0);
-    EXPECT_EQ(host.fonts.created, fonts);
+    EXPECT_EQ(host.Fonts().created, fonts);
 }
 
 TEST_F(ModeMessages, OpeningMakesTheFontPensAndBrushesClosingReleasesThem)
@@ -216,12 +216,12 @@ TEST_F(ModeMessages, AnEntryOutlivesItsVessel)
 
 TEST_F(ModeMessages, AnInstanceWithoutVesselIsInert)
 {
-    const int fonts = host.fonts.created, pens = host.pens.created, brushes = host.brushes.created;
+    const int fonts = host.Fonts().created, pens = host.Pens().created, brushes = host.Brushes().created;
     MFDTarvik* inert = reinterpret_cast<MFDTarvik*>(ModeMessage(1, 0, 256u | (256u << 16), 0));
     ASSERT_NE(inert, nullptr);
-    EXPECT_EQ(host.fonts.created, fonts);
-    EXPECT_EQ(host.pens.created, pens);
-    EXPECT_EQ(host.brushes.created, brushes);
+    EXPECT_EQ(host.Fonts().created, fonts);
+    EXPECT_EQ(host.Pens().created, pens);
+    EXPECT_EQ(host.Brushes().created, brushes);
     for (DWORD key : {OAPI_KEY_1, OAPI_KEY_5, OAPI_KEY_T, OAPI_KEY_C, OAPI_KEY_M, OAPI_KEY_B}) {
         EXPECT_FALSE(inert->ConsumeKey(key)) << key;
     }
@@ -233,8 +233,8 @@ TEST_F(ModeMessages, AnInstanceWithoutVesselIsInert)
     EXPECT_EQ(VesselTargets[0].vessel, nullptr);
     EXPECT_EQ(VesselTargets[0].lon, 0);  // no free entry was written
     delete inert;
-    EXPECT_EQ(host.fonts.released, 0);
-    EXPECT_EQ(host.pens.released, 0);
+    EXPECT_EQ(host.Fonts().released, 0);
+    EXPECT_EQ(host.Pens().released, 0);
     EXPECT_FALSE(host.Failed()) << output.str();
 }
 

@@ -43,7 +43,7 @@ protected:
         testing_support::ResetModuleState();
         host.Reset();
         host.SetOutput(&output);
-        host.png = sim::FramedPngWriter(host);
+        host.SetPngWriter(sim::FramedPngWriter(host));
         std::string error;
         int result = 0;
         ASSERT_TRUE(host.StartLinked(&InitModule, &ExitModule, result, error)) << error;
@@ -52,7 +52,7 @@ protected:
     {
         std::string error;
         if (host.Started()) host.Stop(error);
-        host.png = nullptr;
+        host.SetPngWriter(nullptr);
         host.SetOutput(nullptr);
         host.Reset();
         memcpy(MemoryPositions, saved_memory_, sizeof saved_memory_);
@@ -121,7 +121,7 @@ TEST_F(PagePictures, WelcomePage)
 
 TEST_F(PagePictures, LowResolutionWarningPage)
 {
-    host.cockpit_mode = 3;
+    host.SetCockpitMode(3);
     const RasterImage image = Screen(OpenLander(""));
     ExpectTitle(image);
     const DWORD G = kGreen;

@@ -2,6 +2,7 @@
 // messages around an instance's life, the order of stop, the one input box,
 // the invalidation counters and the scenario stream handed over.
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -160,20 +161,20 @@ TEST_F(HostDisplays, ARefusedEntryKeepsTheBoxAndAnAcceptedOneClosesIt)
     sim::Display* display = Open(256, 256);
     EXPECT_TRUE(host.PressKey(*display, OAPI_KEY_T));
     EXPECT_EQ(display->invalidate_buttons, 1);
-    ASSERT_TRUE(host.box.open);
-    EXPECT_EQ(host.box.title, "Probe");
-    EXPECT_EQ(host.box.length, 4);
-    EXPECT_EQ(host.box.user_data, static_cast<void*>(display->instance));
+    ASSERT_TRUE(host.Box().open);
+    EXPECT_EQ(host.Box().title, "Probe");
+    EXPECT_EQ(host.Box().length, 4);
+    EXPECT_EQ(host.Box().user_data, static_cast<void*>(display->instance));
 
     bool accepted = true;
     ASSERT_TRUE(host.ConfirmInput("no", accepted));
     EXPECT_FALSE(accepted);
-    EXPECT_TRUE(host.box.open);
+    EXPECT_TRUE(host.Box().open);
     // The visible width is not a limit: the box takes 256 characters.
     ASSERT_TRUE(host.ConfirmInput(std::string(300, 'x'), accepted));
     ASSERT_TRUE(host.ConfirmInput("ok", accepted));
     EXPECT_TRUE(accepted);
-    EXPECT_FALSE(host.box.open);
+    EXPECT_FALSE(host.Box().open);
     EXPECT_FALSE(host.ConfirmInput("ok", accepted));
     EXPECT_EQ(Events.back(), "input ok for the instance");
     EXPECT_EQ(Events[Events.size() - 2], "input " + std::string(256, 'x') + " for the instance");
@@ -185,19 +186,19 @@ TEST_F(HostDisplays, TheHostHasOneBoxThatOutlivesTheDisplayThatOpenedIt)
     sim::Display* second = Open(256, 256);
     ASSERT_EQ(host.CurrentDisplay(), second);
     host.PressKey(*first, OAPI_KEY_T);
-    EXPECT_EQ(host.box.user_data, static_cast<void*>(first->instance));
-    EXPECT_EQ(host.box.display, 1);
+    EXPECT_EQ(host.Box().user_data, static_cast<void*>(first->instance));
+    EXPECT_EQ(host.Box().display, 1);
     EXPECT_EQ(first->invalidate_buttons, 1);
     EXPECT_EQ(second->invalidate_buttons, 0);
     // Opening another closes the first without calling its handler.
     host.PressKey(*second, OAPI_KEY_T);
-    EXPECT_EQ(host.box.user_data, static_cast<void*>(second->instance));
+    EXPECT_EQ(host.Box().user_data, static_cast<void*>(second->instance));
     // Its display closed, the box is still there, and Enter still calls the
     // handler with the data of the instance that is gone.
     void* gone = second->instance;
     host.CloseDisplay(second->number);
-    ASSERT_TRUE(host.box.open);
-    EXPECT_EQ(host.box.user_data, gone);
+    ASSERT_TRUE(host.Box().open);
+    EXPECT_EQ(host.Box().user_data, gone);
     Events.clear();
     bool accepted = false;
     EXPECT_TRUE(host.ConfirmInput("ok", accepted));
@@ -242,6 +243,72 @@ TEST_F(HostDisplays, LoadStateReadsTheFilesStreamUntilEnd)
     both.insert(both.end(), second.begin(), second.end());
     EXPECT_EQ(LoadedLines, both);
     EXPECT_EQ(Open(256, 256)->number, 4);
+    EXPECT_FALSE(host.Failed()) << output.str();
+}
+
+// A scenario the host refuses leaves the world as it was, and the error
+// names the fault the host meets first in the file's order: of meaning
+// (numbers, modes, names) or of form, then the displays' vessels.
+TEST_F(HostDisplays, AFaultyScenarioIsRefusedWithItsFirstFault)
+{
+    struct Case {
+        const char* content;
+        const char* error;  // after the file's name
+    };
+    const std::string top = "TARVIK-SIM SCENARIO 2\n";
+    const std::string display = "BEGIN_MFD 1 10 10 A\nTYPE User\nMODE Probe\nEND_MFD\n";  // lines 2 to 5
+    const std::string ships = "BEGIN_SHIPS\nVESSEL A\nSTATE alt=1\nEND\nEND_SHIPS\n";
+    const Case cases[] = {
+        {"TARVIK-SIM SCENARIO 1\n", ":1: not a scenario of this simulator"},
+        {"BEGIN_MFD 1 10 10 \"A\n", ":2: a quoted word has no closing quote"},
+        {"BEGIN_MFD 0 10 10 A\n", ":2: bad BEGIN_MFD line"},
+        {"BEGIN_MFD 1 10 70000 A\n", ":2: bad BEGIN_MFD line"},
+        {"BEGIN_MFD 1 10 10 A\nTYPE User\nMODE Other\nEND_MFD\n", ":4: display of the mode Other, which is not registered"},
+        {"BEGIN_SHIPS\nVESSEL Moon\nEND\nEND_SHIPS\n", ":3: no vessel can be named \"Moon\""},
+        {"BEGIN_SHIPS\nVESSEL A\nSTATE alt=high\nEND\nEND_SHIPS\n", ":4: alt=high is not a number"},
+        {"BEGIN_SHIPS\nVESSEL A\nSTATE alt\nEND\nEND_SHIPS\n", ":4: expected key=value, not alt"},
+        {"BEGIN_SHIPS\nVESSEL A\nSTATE body=Venus\nEND\nEND_SHIPS\n", ":4: no body Venus (Earth, Moon, Mars, Sun or none)"},
+        {"BEGIN_SHIPS\nEND_MFD\n", ":3: unexpected END_MFD"},
+        {"BEGIN_SHIPS\nVESSEL A\n", ": ends inside a block"},
+        {"BEGIN_MFD 1 10 10 B\nTYPE User\nMODE Probe\nEND_MFD\nBEGIN_SHIPS\nVESSEL A\nEND\nEND_SHIPS\n",
+         ": display 1 of an unknown vessel B"},
+        // Which fault comes first.
+        {"BEGIN_MFD 1 10 10 A\nTYPE User\nMODE Probe\nEND_MFD\nBEGIN_MFD 0x1 10 10 A\nTYPE User\nMODE Other\n"
+         "END_MFD\nBOGUS\n",
+         ":6: display 0x1 twice"},
+        {"BOGUS\nBEGIN_SHIPS\nVESSEL Moon\nEND\nEND_SHIPS\n", ":2: unexpected BOGUS"},
+        {"BEGIN_SHIPS\nVESSEL Sun\nEND\nEND_SHIPS\nBEGIN_MFD 1 10 10 A\nTYPE User\nMODE Other\nEND_MFD\n",
+         ":3: no vessel can be named \"Sun\""},
+        {"BEGIN_MFD 1 10 10 A\nTYPE User\nMODE Other\nEND_MFD\nBEGIN_SHIPS\nVESSEL \"\"\nEND\nEND_SHIPS\n",
+         ":4: display of the mode Other, which is not registered"},
+        {"BEGIN_SHIPS\nVESSEL Mars\n", ":3: no vessel can be named \"Mars\""},
+        {"BEGIN_MFD 1 10 10 B\nTYPE User\nMODE Probe\nEND_MFD\nBEGIN_SHIPS\n", ": ends inside a block"},
+    };
+    const std::string file = (std::filesystem::path(host.ConfigFolder()) / "faulty.scn").string();
+    Open(256, 256);
+    for (const Case& c : cases) {
+        const std::string content = c.content[0] == 'T' ? std::string(c.content) : top + c.content;
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << content;
+        }
+        std::string error;
+        EXPECT_FALSE(host.LoadScenario(file, error)) << content;
+        EXPECT_EQ(error, file + c.error) << content;
+        ASSERT_EQ(host.Displays().size(), 1u) << content;
+        EXPECT_EQ(host.Displays()[0]->vessel, vessel) << content;
+        EXPECT_EQ(host.FindVessel("A"), vessel) << content;
+    }
+    std::string error;
+    EXPECT_FALSE(host.LoadScenario(file + ".none", error));
+    EXPECT_EQ(error, "cannot read " + file + ".none");
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << top << display << ships;
+    }
+    ASSERT_TRUE(host.LoadScenario(file, error)) << error;
+    EXPECT_NE(host.FindVessel("A"), vessel) << "a loaded scenario has vessels of its own";
+    EXPECT_EQ(host.FindVessel("A")->state.alt, 1);
     EXPECT_FALSE(host.Failed()) << output.str();
 }
 

@@ -57,7 +57,7 @@ TEST_F(ConfigFiles, TheItemReaderCopiesTheWholeValueAndTheLogShowsIt)
     Put("MFD/T.cfg", "L=" + longest + "\n");
     FILEHANDLE file = oapiOpenFile("MFD\\T.cfg", FILE_IN_ZEROONFAIL, CONFIG);
     ASSERT_NE(file, nullptr);
-    host.log = true;
+    host.SetLogging(true);
     char buffer[600];
     memset(buffer, 'X', sizeof buffer);
     ASSERT_TRUE(oapiReadItem_string(file, HostText("L"), buffer));
@@ -65,7 +65,7 @@ TEST_F(ConfigFiles, TheItemReaderCopiesTheWholeValueAndTheLogShowsIt)
     EXPECT_EQ(buffer[510], 'X') << "wrote beyond the terminator";
     EXPECT_NE(output.str().find("call oapiReadItem_string file1 \"L\" -> true \"" + longest + "\"\n"), std::string::npos)
         << output.str();
-    host.log = false;
+    host.SetLogging(false);
     oapiCloseFile(file, FILE_IN_ZEROONFAIL);
     EXPECT_FALSE(host.Failed()) << output.str();
 }

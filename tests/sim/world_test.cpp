@@ -170,12 +170,12 @@ TEST_F(World, ResourcesAreCountedAndADoubleReleaseIsAFault)
     oapi::Pen* pen = oapiCreatePen(1, 2, 0x00FF00);
     oapiReleasePen(nullptr);  // nothing
     oapiReleasePen(pen);
-    EXPECT_EQ(host.pens.created, 1);
-    EXPECT_EQ(host.pens.released, 1);
+    EXPECT_EQ(host.Pens().created, 1);
+    EXPECT_EQ(host.Pens().released, 1);
     EXPECT_FALSE(host.Failed());
     oapiReleasePen(pen);
     EXPECT_TRUE(host.Failed());
-    EXPECT_EQ(host.pens.released, 1);
+    EXPECT_EQ(host.Pens().released, 1);
     EXPECT_EQ(output.str(),
               "create pen P1 1 2 0x0000FF00\n"
               "release pen P1\n"

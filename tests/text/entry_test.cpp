@@ -97,7 +97,7 @@ protected:
     void StartCallLog()
     {
         host_output_.str("");
-        sim::Host::Get().log = true;
+        sim::Host::Get().SetLogging(true);
     }
     std::string CallLog() const { return host_output_.str(); }
 
@@ -286,7 +286,7 @@ TEST_F(HandlerTest, AnEntryForAnInstanceThatIsGoneIsLetGo)
         ASSERT_NE(display, nullptr) << error;
         ASSERT_TRUE(host.PressKey(*display, box.key));
         host.CloseDisplay(display->number);
-        ASSERT_TRUE(host.box.open);
+        ASSERT_TRUE(host.Box().open);
         const std::string settings = SettingsFileBytes();
         VesselTarget targets[VesselTargetCount];
         memcpy(targets, VesselTargets, sizeof targets);
@@ -294,9 +294,9 @@ TEST_F(HandlerTest, AnEntryForAnInstanceThatIsGoneIsLetGo)
         bool accepted = false;
         ASSERT_TRUE(host.ConfirmInput(box.typed, accepted));
         EXPECT_TRUE(accepted);
-        EXPECT_FALSE(host.box.open);
+        EXPECT_FALSE(host.Box().open);
         EXPECT_EQ(CallLog(), "") << "the handler called the host";
-        host.log = false;
+        host.SetLogging(false);
         EXPECT_EQ(SettingsFileBytes(), settings) << "the settings file was written";
         EXPECT_EQ(memcmp(VesselTargets, targets, sizeof targets), 0) << "VesselTargets changed";
         EXPECT_EQ(memcmp(MemoryPositions, KnownSlots, sizeof MemoryPositions), 0) << "MemoryPositions changed";

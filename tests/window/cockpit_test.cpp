@@ -224,12 +224,12 @@ TEST_F(CockpitTest, BeginRefusesWhatItCannotShow)
 TEST_F(CockpitTest, ClickOnTgtThenTypedTargetAndEnterSetsTheTarget)
 {
     Click(0);
-    ASSERT_TRUE(host_.box.open);
-    EXPECT_NE(host_.box.title.find("Enter Target (format example"), std::string::npos);
+    ASSERT_TRUE(host_.Box().open);
+    EXPECT_NE(host_.Box().title.find("Enter Target (format example"), std::string::npos);
     Type("33.4375W 41.1184N");
     EXPECT_EQ(cockpit_->BoxText(), "33.4375W 41.1184N");
     Send(Key(SDL_SCANCODE_RETURN));
-    EXPECT_FALSE(host_.box.open);
+    EXPECT_FALSE(host_.Box().open);
     EXPECT_EQ(cockpit_->BoxText(), "");
     double lon = 0, lat = 0;
     ASSERT_TRUE(Target(lon, lat));
@@ -241,7 +241,7 @@ TEST_F(CockpitTest, TheKeyThatOpensTheBoxTypesNothingIntoIt)
 {
     Send(Key(SDL_SCANCODE_T));
     Send(Text("t"));
-    ASSERT_TRUE(host_.box.open);
+    ASSERT_TRUE(host_.Box().open);
     EXPECT_EQ(cockpit_->BoxText(), "");
     Send(Key(SDL_SCANCODE_T));
     Send(Text("t"));
@@ -269,7 +269,7 @@ TEST_F(CockpitTest, WhileTheBoxIsOpenKeysGoToItNotToTheModeOrTheFlight)
     Send(Key(SDL_SCANCODE_BACKSPACE));
     EXPECT_EQ(cockpit_->BoxText(), "mwp");
     Send(Key(SDL_SCANCODE_ESCAPE));
-    EXPECT_FALSE(host_.box.open);
+    EXPECT_FALSE(host_.Box().open);
     EXPECT_FALSE(cockpit_->QuitRequested());
     Send(Key(SDL_SCANCODE_ESCAPE));
     EXPECT_TRUE(cockpit_->QuitRequested());
@@ -280,7 +280,7 @@ TEST_F(CockpitTest, ARefusedEntryKeepsTheBoxAndItsText)
     Send(Key(SDL_SCANCODE_T));
     Type("north of here");
     Send(Key(SDL_SCANCODE_RETURN));
-    ASSERT_TRUE(host_.box.open);
+    ASSERT_TRUE(host_.Box().open);
     EXPECT_TRUE(cockpit_->EntryRefused());
     EXPECT_EQ(cockpit_->BoxText(), "north of here");
     Send(Key(SDL_SCANCODE_BACKSPACE));
@@ -294,7 +294,7 @@ TEST_F(CockpitTest, ANewBoxStartsEmpty)
     Click(0);
     Type("12");
     Click(0);  // the panel stays live: the mode opens its box anew
-    ASSERT_TRUE(host_.box.open);
+    ASSERT_TRUE(host_.Box().open);
     EXPECT_EQ(cockpit_->BoxText(), "");
 }
 
@@ -320,7 +320,7 @@ TEST_F(CockpitTest, MouseEventsOutsideButtonsAndOtherButtonsDoNothing)
     Send(Mouse(true, x, y, SDL_BUTTON_MIDDLE));
     Send(Mouse(true, x, y, SDL_BUTTON_RIGHT));
     EXPECT_EQ(Label(1), "CUR");
-    EXPECT_FALSE(host_.box.open);
+    EXPECT_FALSE(host_.Box().open);
 }
 
 TEST_F(CockpitTest, AHeldButtonActsOnceAndItsReleaseGoesToIt)

@@ -1,0 +1,119 @@
+// Part of sim/sim.h: the world the host simulates, its bodies and vessels.
+#ifndef TARVIK_SIM_WORLD_H
+#define TARVIK_SIM_WORLD_H
+
+#ifndef TARVIK_SIM_SIM_H
+#error "include sim/sim.h, which includes this part in its place"
+#endif
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+enum class ObjectKind { Body, Vessel };
+
+// What a host object handle points at. Objects are never freed during a run,
+// so a handle the module keeps can always be told apart from a live one.
+struct Object {
+    explicit Object(ObjectKind object_kind) : kind(object_kind) {}
+    virtual ~Object() {}
+    ObjectKind kind;
+    std::string name;
+};
+
+struct Body : Object {
+    Body() : Object(ObjectKind::Body) {}
+    double radius = 0;   // m
+    double gravity = 0;  // surface gravity, m/s^2
+    // The gravity altitude metres above the surface, m/s^2: it falls with the
+    // square of the distance from the centre; 0 at or below the centre.
+    double GravityAt(double altitude) const;
+};
+
+// A vessel's state: degrees, metres, m/s and m/s^2.
+struct VesselState {
+    std::string body = "Earth";  // Earth, Moon, Mars, Sun or none
+    double lon = 0, lat = 0;
+    double alt = 0;  // radar altitude of the centre of gravity's ground point
+    double cog = 0;  // elevation of the centre of gravity above the touchdown points
+    double ve = 0, vu = 0, vn = 0;  // ground-relative velocity east, up, north
+    double heading = 0, pitch = 0, bank = 0;
+    double thrust_e = 0, thrust_u = 0, thrust_n = 0;  // thrust acceleration
+};
+
+// The vessel keys of scripts and scenarios: body, lon, lat, alt, cog, ve,
+// vu, vn, heading, pitch, bank and the thrust acceleration ae, au, an.
+bool SetVesselKey(VesselState& state, const std::string& key, const std::string& value, std::string& error);
+// Every key=value of a state, in the order above.
+std::string VesselKeys(const VesselState& state);
+
+struct Vessel : Object {
+    Vessel() : Object(ObjectKind::Vessel) {}
+    VesselState state;
+    bool alive = true;          // false after delete
+    VESSEL* object = nullptr;   // the host's VESSEL; stays valid after delete
+};
+
+// The bodies, the vessels and what the host reports of the world. Bodies
+// and vessels are never freed during a run: a handle or VESSEL pointer the
+// module keeps stays valid, and is told apart from a live one.
+class World {
+public:
+    World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    const Body* FindBody(const std::string& name) const;  // null for "none", for Sun while off
+    void SetSun(bool on) { sun_on_ = on; }
+    bool SunOn() const { return sun_on_; }
+    int CockpitMode() const { return cockpit_mode_; }
+    void SetCockpitMode(int mode) { cockpit_mode_ = mode; }
+
+    Vessel* FindVessel(const std::string& name);  // a live vessel, or null
+    // The live vessel of that name, else the latest deleted one, else null.
+    Vessel* FindVesselObject(const std::string& name);
+    // The live vessel of that name, made (at the origin of Earth, at rest)
+    // when there is none; false with a reason for a name taken by a body.
+    Vessel* MakeVessel(const std::string& name, std::string& error);
+    // The same, then put in that state.
+    Vessel* PlaceVessel(const std::string& name, const VesselState& state, std::string& error);
+    bool DeleteVessel(const std::string& name);
+    // Every vessel ceases to exist; their objects stay in memory.
+    void EndVessels();
+    std::vector<Vessel*> Vessels();  // live ones, in order of creation
+    // The object behind a handle, or null for a handle the host never gave.
+    Object* ObjectOf(const void* handle) const;
+    Vessel* VesselOf(const VESSEL* vessel) const;
+    // The body a vessel's state names, or null (none, or the Sun while off).
+    const Body* ReferenceBody(const Vessel& vessel) const;
+    // Advances every live vessel count steps of dt seconds: position over
+    // the sphere from velocity, velocity from thrust and gravity, ground
+    // contact at altitude 0 with the velocity zeroed.
+    void Step(double dt, int count = 1);
+    static void SetThrust(Vessel& vessel, double east, double up, double north);
+
+    // A handle as the call log names it: the object's name, null or unknown.
+    std::string HandleName(const void* handle) const;
+
+protected:
+    // No vessel (their objects stay), the sun on, cockpit mode 1.
+    void ResetWorld();
+
+private:
+    void MakeBodies();
+
+    bool sun_on_ = true;
+    int cockpit_mode_ = 1;
+    std::vector<std::unique_ptr<Body>> bodies_;
+    std::vector<std::unique_ptr<Vessel>> vessels_;  // live and deleted, never freed
+    std::map<const void*, Object*> objects_;
+    std::map<const VESSEL*, Vessel*> vessel_objects_;
+    std::vector<std::unique_ptr<VESSEL>> made_vessel_objects_;  // freed with the host only
+};
+
+}  // namespace sim
+
+#endif
