@@ -34,6 +34,8 @@ namespace {
 const char* const ConfigFolder = "/config";  // the page's own, in memory
 const char* const PluginFile = "TarvikMFD.dll";
 const char* const VesselName = "Lander";
+const int DisplaySize = 512;  // the screen's side, in pixels
+const int ButtonCount = 12;   // six a side
 const double Pi = 3.14159265358979323846;
 
 // The window's thrust keys: a step per press and the limits, m/s^2.
@@ -64,7 +66,7 @@ struct Page {
     PageOutput buffer;
     std::ostream out{&buffer};
     int display = 0;
-    int size = 512;
+    int size = DisplaySize;
     double time = 0, pending = 0;
     double step = sim::flight::FlightOptions().step;
     bool paused = false;
@@ -125,9 +127,9 @@ std::string Format(const char* format, double a, double b = 0, double c = 0, dou
 extern "C" {
 
 // A fresh run: the plug-in loaded, the landing demo's vessel placed (a few
-// kilometres from memory position 1 on the Moon, thrust holding it) and a
-// display of side size opened on it. 1 when all of it worked.
-EMSCRIPTEN_KEEPALIVE int page_begin(int size)
+// kilometres from memory position 1 on the Moon, thrust holding it) and the
+// display opened on it. 1 when all of it worked.
+EMSCRIPTEN_KEEPALIVE int page_begin()
 {
     Page& page = ThePage();
     sim::Host& host = TheHost();
@@ -137,7 +139,6 @@ EMSCRIPTEN_KEEPALIVE int page_begin(int size)
     page.display = 0;
     page.time = page.pending = 0;
     page.paused = false;
-    page.size = std::max(64, std::min(size, 4096));
     host.Reset();
     // The settings file lives as long as the page: a restart reads back what
     // the pilot stored, as a host's configuration folder keeps it.
@@ -235,28 +236,36 @@ EMSCRIPTEN_KEEPALIVE int page_box_length()
     return box.open ? box.length : 0;
 }
 
-// Where the frame puts the screen and the buttons: width, height, screen x,
-// y, width, height, button width, height, label height, then x and y of
-// buttons 0 to 11.
-EMSCRIPTEN_KEEPALIVE const int32_t* page_frame()
+// The frame's layout as JSON, for the page to place the screen and the
+// buttons: {"width", "height", "screen": {"x", "y", "width", "height"},
+// "button": {"width", "height", "labelHeight"}, "buttons": [[x, y], ...] (one
+// per button, from 0), "events": the mouse events a button's command takes}.
+EMSCRIPTEN_KEEPALIVE const char* page_frame()
 {
-    static int32_t values[9 + 24];
     const sim::FrameLayout layout = sim::LayoutFrame(ThePage().size, ThePage().size);
-    const int32_t head[9] = {layout.width, layout.height, layout.screen_x, layout.screen_y, layout.screen_width,
-                             layout.screen_height, layout.button_width, layout.button_height, layout.label_height};
-    std::copy(head, head + 9, values);
-    for (int button = 0; button < 12; ++button) {
-        values[9 + 2 * button] = layout.ButtonX(button);
-        values[10 + 2 * button] = layout.ButtonY(button);
+    char head[512];
+    snprintf(head, sizeof head,
+             "{\"width\":%d,\"height\":%d,\"screen\":{\"x\":%d,\"y\":%d,\"width\":%d,\"height\":%d},"
+             "\"button\":{\"width\":%d,\"height\":%d,\"labelHeight\":%d},"
+             "\"events\":{\"leftDown\":%d,\"rightDown\":%d,\"leftUp\":%d,\"rightUp\":%d,\"leftHeld\":%d,"
+             "\"rightHeld\":%d},\"buttons\":[",
+             layout.width, layout.height, layout.screen_x, layout.screen_y, layout.screen_width, layout.screen_height,
+             layout.button_width, layout.button_height, layout.label_height, PANEL_MOUSE_LBDOWN, PANEL_MOUSE_RBDOWN,
+             PANEL_MOUSE_LBUP, PANEL_MOUSE_RBUP, PANEL_MOUSE_LBPRESSED, PANEL_MOUSE_RBPRESSED);
+    std::string json = head;
+    for (int button = 0; button < ButtonCount; ++button) {
+        if (button > 0) json += ',';
+        json += "[" + std::to_string(layout.ButtonX(button)) + "," + std::to_string(layout.ButtonY(button)) + "]";
     }
-    return values;
+    return Hand(json + "]}");
 }
 
-// The pilot's vessel as a script's vessel keys (body=... an=...).
-EMSCRIPTEN_KEEPALIVE const char* page_vessel_keys()
+// The script line that puts the pilot's vessel where it is now (vessel
+// Lander body=... an=...), with no keys without one.
+EMSCRIPTEN_KEEPALIVE const char* page_vessel_line()
 {
     sim::Vessel* vessel = Pilot();
-    return Hand(vessel != nullptr ? sim::VesselKeys(vessel->state) : "");
+    return Hand(std::string("vessel ") + VesselName + " " + (vessel != nullptr ? sim::VesselKeys(vessel->state) : ""));
 }
 
 EMSCRIPTEN_KEEPALIVE const char* page_status()
