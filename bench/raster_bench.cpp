@@ -6,7 +6,7 @@
 #include "bench/bench.h"
 
 #if defined(TARVIK_BENCH_RASTER)
-#include "sim/raster/raster.h"
+#include "pictures/pictures.h"
 #endif
 
 namespace bench {

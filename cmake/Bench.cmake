@@ -25,8 +25,8 @@ file(GLOB TARVIK_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp
 add_executable(tarvik-bench ${TARVIK_BENCH_SOURCES})
 target_link_libraries(tarvik-bench PRIVATE tarvik_module tarvik_sim benchmark::benchmark)
 set_target_properties(tarvik-bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-if(TARGET tarvik_raster)
-  target_link_libraries(tarvik-bench PRIVATE tarvik_raster)
+if(TARGET tarvik_pictures)
+  target_link_libraries(tarvik-bench PRIVATE tarvik_pictures)
   target_compile_definitions(tarvik-bench PRIVATE TARVIK_BENCH_RASTER)
 endif()
 

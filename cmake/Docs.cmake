@@ -16,7 +16,7 @@ add_test(NAME docs.addon-example
 
 # Every picture the manual shows is checked in and rendered afresh by the
 # scripts that `./run docs` runs.
-if(TARGET tarvik_raster)
+if(TARGET tarvik_pictures)
   add_test(NAME docs.pictures
     COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:tarvik-sim> -DMODULE=$<TARGET_FILE:TarvikMFD>
             -DOUT=${CMAKE_BINARY_DIR}/docs/images -DFRESH=ON -DMANUAL=${CMAKE_SOURCE_DIR}/docs/manual.md

@@ -1,17 +1,12 @@
-# Flights: the autopilot, the landing demo and its pictures (frames, WebP
-# animation, plot). Needs the raster surface and libwebp's animation encoder.
-find_package(PkgConfig QUIET)
-if(PKG_CONFIG_FOUND)
-  pkg_check_modules(FLIGHT_DEPS IMPORTED_TARGET libwebpmux libwebp cairo libpng)
-endif()
-find_package(Threads REQUIRED)
-if(TARGET tarvik_raster AND FLIGHT_DEPS_FOUND)
-  file(GLOB TARVIK_FLIGHT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/sim/flight/*.cpp)
+# Flights: the autopilot and the landing demo, whose pictures (frames, WebP
+# animation, plot) come from the pictures folder.
+if(TARGET tarvik_pictures)
+  file(GLOB TARVIK_FLIGHT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/flight/*.cpp)
   add_library(tarvik_flight STATIC ${TARVIK_FLIGHT_SOURCES})
   target_include_directories(tarvik_flight PUBLIC ${CMAKE_SOURCE_DIR})
   # The host functions come from tarvik_sim, which the program links whole
   # and the tests link after this library.
-  target_link_libraries(tarvik_flight PUBLIC tarvik_raster PkgConfig::FLIGHT_DEPS Threads::Threads)
+  target_link_libraries(tarvik_flight PUBLIC tarvik_pictures)
   target_link_libraries(tarvik-sim PRIVATE tarvik_flight)
   target_compile_definitions(tarvik-sim PRIVATE TARVIK_HAVE_FLIGHT)
   set(TARVIK_TEST_LIBS_flight tarvik_flight tarvik_sim tarvik_module)
@@ -21,5 +16,5 @@ if(TARGET tarvik_raster AND FLIGHT_DEPS_FOUND)
     list(APPEND TARVIK_TEST_LIBS_flight PkgConfig::FLIGHT_TEST_DEPS)
   endif()
 else()
-  message(STATUS "libwebp's animation encoder or the raster surface not found: tarvik-sim is built without its demo")
+  message(STATUS "The pictures not found: tarvik-sim is built without its demo")
 endif()

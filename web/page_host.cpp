@@ -18,8 +18,9 @@
 #include <streambuf>
 #include <string>
 
+#include "flight/flight.h"
 #include "host/host_api.h"
-#include "sim/flight/flight.h"
+#include "pictures/pictures.h"
 #include "sim/sim.h"
 #include "web/canvas_surface.h"
 

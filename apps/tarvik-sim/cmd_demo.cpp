@@ -12,7 +12,7 @@
 #ifdef TARVIK_HAVE_FLIGHT
 #include <unistd.h>
 
-#include "sim/flight/flight.h"
+#include "flight/flight.h"
 #endif
 
 #ifndef TARVIK_DEFAULT_MODULE

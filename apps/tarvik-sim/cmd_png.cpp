@@ -8,8 +8,8 @@
 #include "apps/tarvik-sim/commands.h"
 #include "sim/sim.h"
 
-#ifdef TARVIK_HAVE_RASTER
-#include "sim/raster/raster.h"
+#ifdef TARVIK_HAVE_PICTURES
+#include "pictures/pictures.h"
 #endif
 
 #ifndef TARVIK_DEFAULT_MODULE
@@ -33,7 +33,7 @@ void AddPngCommand(CLI::App& app)
     png->add_option("--module", options->module, "The plug-in to load (default: the one built beside the program)");
     png->add_option("--config", options->config, "The configuration folder (default: a fresh temporary folder)");
     png->callback([options]() {
-#ifdef TARVIK_HAVE_RASTER
+#ifdef TARVIK_HAVE_PICTURES
         sim::Host& host = sim::Host::Get();
         host.module_path = options->module.empty() ? sim::DefaultModulePath(TARVIK_DEFAULT_MODULE) : options->module;
         if (!options->config.empty()) host.SetConfigFolder(options->config);

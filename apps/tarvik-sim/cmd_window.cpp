@@ -6,7 +6,7 @@
 
 #include "apps/tarvik-sim/commands.h"
 #include "sim/sim.h"
-#include "sim/window/window.h"
+#include "window/window.h"
 
 #ifndef TARVIK_DEFAULT_MODULE
 #define TARVIK_DEFAULT_MODULE "TarvikMFD.so"

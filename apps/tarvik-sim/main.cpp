@@ -2,14 +2,14 @@
 // of its own and is added here.
 #include "apps/tarvik-sim/commands.h"
 #include "sim/sim.h"
-#ifdef TARVIK_HAVE_RASTER
-#include "sim/raster/raster.h"
+#ifdef TARVIK_HAVE_PICTURES
+#include "pictures/pictures.h"
 #endif
 
 int main(int argc, char** argv)
 {
     sim::SetBinaryStdout();
-#ifdef TARVIK_HAVE_RASTER
+#ifdef TARVIK_HAVE_PICTURES
     sim::Host::Get().png = sim::FramedPngWriter(sim::Host::Get());
 #endif
     CLI::App app{"tarvik-sim: a host for the Tarvik display mode"};

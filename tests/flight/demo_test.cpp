@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "pictures/pictures.h"
 #include "tests/flight/flight_fixture.h"
 
 namespace fs = std::filesystem;
@@ -152,7 +153,7 @@ TEST_F(DemoTest, LandsOnMemoryPositionOneAndWritesEveryFile)
     EXPECT_EQ(files, frames);
     const sim::FrameLayout layout = sim::LayoutFrame(options_.size, options_.size);
     for (int index : {0, frames - 1}) {
-        const std::string path = (out_ / "frames" / sim::flight::FrameRecorder::FrameName(index)).string();
+        const std::string path = (out_ / "frames" / sim::FrameRecorder::FrameName(index)).string();
         cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
         ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS) << path;
         EXPECT_EQ(cairo_image_surface_get_width(picture), layout.width);
@@ -173,9 +174,9 @@ TEST_F(DemoTest, LandsOnMemoryPositionOneAndWritesEveryFile)
         EXPECT_GE(playback.timestamps[n - 1] - playback.timestamps[n - 2], options_.hold * 1000);
     }
     const double to_last =
-        MeanDifference(playback.last, (out_ / "frames" / sim::flight::FrameRecorder::FrameName(frames - 1)).string());
+        MeanDifference(playback.last, (out_ / "frames" / sim::FrameRecorder::FrameName(frames - 1)).string());
     const double to_first =
-        MeanDifference(playback.last, (out_ / "frames" / sim::flight::FrameRecorder::FrameName(0)).string());
+        MeanDifference(playback.last, (out_ / "frames" / sim::FrameRecorder::FrameName(0)).string());
     EXPECT_EQ(to_last, 0);
     EXPECT_GT(to_first, 1);
     cairo_surface_t* plot = cairo_image_surface_create_from_png((out_ / "plot.png").string().c_str());
@@ -204,7 +205,7 @@ TEST_F(DemoTest, LandsOnATypedTargetFromAGivenStart)
     EXPECT_TRUE(summary_.touchdown.landed);
     EXPECT_LT(summary_.touchdown.distance, 1.5);
     EXPECT_TRUE(summary_.on_target_last);
-    EXPECT_FALSE(fs::exists(out_ / "frames" / sim::flight::FrameRecorder::FrameName(0)));
+    EXPECT_FALSE(fs::exists(out_ / "frames" / sim::FrameRecorder::FrameName(0)));
     EXPECT_GT(Play(ReadFile(out_ / "landing.webp")).frames, 2);
 }
 

@@ -12,8 +12,8 @@
 
 #include "tests/support/module_state.h"
 #include "display/display.h"
+#include "flight/flight.h"
 #include "module/module.h"
-#include "sim/flight/flight.h"
 #include "storage/storage.h"
 
 class FlightTest : public ::testing::Test {

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sim/raster/raster.h"
+#include "pictures/pictures.h"
 
 namespace fs = std::filesystem;
 

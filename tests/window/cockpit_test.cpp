@@ -12,10 +12,10 @@
 
 #include "tests/support/module_state.h"
 #include "display/display.h"
+#include "flight/flight.h"
 #include "module/module.h"
-#include "sim/flight/flight.h"
-#include "sim/window/window.h"
 #include "storage/storage.h"
+#include "window/window.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "sim/raster/raster.h"
+#include "pictures/pictures.h"
 
 namespace fs = std::filesystem;
 

@@ -14,10 +14,9 @@
 #include <webp/encode.h>
 #include <webp/mux.h>
 
-#include "sim/flight/flight.h"
+#include "pictures/pictures.h"
 
 namespace sim {
-namespace flight {
 
 namespace {
 
@@ -256,5 +255,4 @@ bool FrameRecorder::Finish(int end_ms, std::string& error)
     return impl.error.empty();
 }
 
-}  // namespace flight
 }  // namespace sim

@@ -10,10 +10,10 @@
 #include "tests/support/module_state.h"
 #include "display/display.h"
 #include "module/module.h"
-#include "sim/raster/raster.h"
+#include "pictures/pictures.h"
 #include "sim/sim.h"
 #include "storage/storage.h"
-#include "tests/raster/pixels.h"
+#include "tests/pictures/pixels.h"
 
 namespace {
 

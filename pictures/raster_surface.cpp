@@ -1,5 +1,5 @@
 // RasterSurface: the DrawSurface operations painted with Cairo.
-#include "sim/raster/raster.h"
+#include "pictures/pictures.h"
 
 #include <cairo.h>
 #include <png.h>

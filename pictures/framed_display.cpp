@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "sim/raster/raster.h"
+#include "pictures/pictures.h"
 
 namespace sim {
 

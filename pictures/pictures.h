@@ -1,4 +1,6 @@
-// The host's raster surface and the display as the host presents it.
+// Pictures: the host's raster surface, the display as the host presents it,
+// and the files made of pictures (runs of frames with their animation, the
+// flight plot).
 //
 // RasterSurface is a DrawSurface that paints with Cairo into an RGB image
 // (black background) and saves it as PNG. DisplayRenderer draws a display
@@ -32,14 +34,15 @@
 //   and close, filled (even-odd) when a brush is selected.
 // - Clear() hands the surface over as the host does for every draw: black,
 //   no font, pen or brush, alignment left and top, text colour white.
-#ifndef TARVIK_SIM_RASTER_RASTER_H
-#define TARVIK_SIM_RASTER_RASTER_H
+#ifndef TARVIK_PICTURES_PICTURES_H
+#define TARVIK_PICTURES_PICTURES_H
 
 #include <stdint.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/host_api.h"
 #include "sim/sim.h"
@@ -173,6 +176,46 @@ inline PngWriter FramedPngWriter(Host& host)
         return true;
     };
 }
+
+// ---- Runs of pictures and the plot ------------------------------------------------------
+
+// Writes a run of pictures as numbered PNG files (frames/frame-0000.png ...)
+// and as one animated WebP, on worker threads, so that the flight goes on
+// while earlier frames are encoded. Every picture must have the size of the
+// first one.
+class FrameRecorder {
+public:
+    // frame_folder empty: no PNG files. quality 0 to 100 of lossy WebP, or
+    // lossless WebP (exact, and many times larger).
+    FrameRecorder(const std::string& frame_folder, const std::string& animation_path, int quality,
+                  bool lossless = false);
+    ~FrameRecorder();
+    FrameRecorder(const FrameRecorder&) = delete;
+    FrameRecorder& operator=(const FrameRecorder&) = delete;
+    // Copies the picture, shown from timestamp_ms in the animation; waits
+    // while too many frames are still being encoded.
+    void Add(const RasterSurface& picture, int timestamp_ms);
+    // Waits for the workers and writes the animation, whose last frame lasts
+    // until end_ms. False with a reason when a file could not be written.
+    bool Finish(int end_ms, std::string& error);
+    int Count() const;
+    // The file name of frame index (from 0), below the frame folder.
+    static std::string FrameName(int index);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// One sample of the flight for the plot.
+struct FlightSample {
+    double time = 0;
+    double altitude = 0, vertical_speed = 0, distance = 0;
+};
+
+// Radar altitude and distance (m) and vertical speed (m/s) against time, as
+// a PNG drawn with Cairo: two panels with axes, labels and a legend.
+bool WritePlot(const std::vector<FlightSample>& samples, const std::string& path, std::string& error);
 
 }  // namespace sim
 

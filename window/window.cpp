@@ -7,7 +7,7 @@
 #include <ostream>
 #include <vector>
 
-#include "sim/window/window.h"
+#include "window/window.h"
 
 namespace sim {
 namespace window {

@@ -6,10 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "sim/flight/flight.h"
+#include "pictures/pictures.h"
 
 namespace sim {
-namespace flight {
 
 namespace {
 
@@ -212,5 +211,4 @@ bool WritePlot(const std::vector<FlightSample>& samples, const std::string& path
     return true;
 }
 
-}  // namespace flight
 }  // namespace sim

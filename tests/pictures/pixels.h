@@ -1,7 +1,7 @@
 // Reading pictures back in the raster tests: where the ink is, what colour
 // it has, and PNG files as pixels.
-#ifndef TARVIK_TESTS_RASTER_PIXELS_H
-#define TARVIK_TESTS_RASTER_PIXELS_H
+#ifndef TARVIK_TESTS_PICTURES_PIXELS_H
+#define TARVIK_TESTS_PICTURES_PIXELS_H
 
 #include <png.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/raster/raster.h"
+#include "pictures/pictures.h"
 
 namespace sim {
 inline bool operator==(const Rgb& a, const Rgb& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }

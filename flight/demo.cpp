@@ -10,7 +10,8 @@
 #include <ostream>
 #include <sstream>
 
-#include "sim/flight/flight.h"
+#include "flight/flight.h"
+#include "pictures/pictures.h"
 
 namespace fs = std::filesystem;
 

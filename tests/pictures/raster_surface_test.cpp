@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "sim/raster/raster.h"
-#include "tests/raster/pixels.h"
+#include "pictures/pictures.h"
+#include "tests/pictures/pixels.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "module/tarvik_access.h"
-#include "sim/flight/flight.h"
+#include "flight/flight.h"
 
 namespace sim {
 namespace flight {

@@ -7,8 +7,8 @@
 // record of the mode named "Tarvik"), it measures the vessel with the host's
 // own VESSEL and object queries, and it commands thrust accelerations
 // through the world (Host::SetThrust). It never looks inside the module.
-#ifndef TARVIK_SIM_FLIGHT_FLIGHT_H
-#define TARVIK_SIM_FLIGHT_FLIGHT_H
+#ifndef TARVIK_FLIGHT_FLIGHT_H
+#define TARVIK_FLIGHT_FLIGHT_H
 
 #include <functional>
 #include <iosfwd>
@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "host/host_api.h"
-#include "sim/raster/raster.h"
 #include "sim/sim.h"
 
 namespace sim {
@@ -222,46 +221,6 @@ bool DemoStartState(Host& host, const DemoOptions& options, VesselState& state, 
 bool RunDemo(Host& host, const DemoOptions& options, DemoSummary& summary, std::string& error);
 // The summary as summary.txt holds it.
 std::string FormatSummary(const DemoSummary& summary);
-
-// ---- Pictures --------------------------------------------------------------------------
-
-// Writes a run of pictures as numbered PNG files (frames/frame-0000.png ...)
-// and as one animated WebP, on worker threads, so that the flight goes on
-// while earlier frames are encoded. Every picture must have the size of the
-// first one.
-class FrameRecorder {
-public:
-    // frame_folder empty: no PNG files. quality 0 to 100 of lossy WebP, or
-    // lossless WebP (exact, and many times larger).
-    FrameRecorder(const std::string& frame_folder, const std::string& animation_path, int quality,
-                  bool lossless = false);
-    ~FrameRecorder();
-    FrameRecorder(const FrameRecorder&) = delete;
-    FrameRecorder& operator=(const FrameRecorder&) = delete;
-    // Copies the picture, shown from timestamp_ms in the animation; waits
-    // while too many frames are still being encoded.
-    void Add(const RasterSurface& picture, int timestamp_ms);
-    // Waits for the workers and writes the animation, whose last frame lasts
-    // until end_ms. False with a reason when a file could not be written.
-    bool Finish(int end_ms, std::string& error);
-    int Count() const;
-    // The file name of frame index (from 0), below the frame folder.
-    static std::string FrameName(int index);
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
-};
-
-// One sample of the flight for the plot.
-struct FlightSample {
-    double time = 0;
-    double altitude = 0, vertical_speed = 0, distance = 0;
-};
-
-// Radar altitude and distance (m) and vertical speed (m/s) against time, as
-// a PNG drawn with Cairo: two panels with axes, labels and a legend.
-bool WritePlot(const std::vector<FlightSample>& samples, const std::string& path, std::string& error);
 
 }  // namespace flight
 }  // namespace sim

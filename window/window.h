@@ -25,8 +25,8 @@
 //   Esc                      quit
 // While the box is open, typed text goes into it: Backspace deletes, Enter
 // confirms (Host::ConfirmInput), Esc cancels, Ctrl+V pastes.
-#ifndef TARVIK_SIM_WINDOW_WINDOW_H
-#define TARVIK_SIM_WINDOW_WINDOW_H
+#ifndef TARVIK_WINDOW_WINDOW_H
+#define TARVIK_WINDOW_WINDOW_H
 
 #include <SDL.h>
 
@@ -34,8 +34,8 @@
 #include <string>
 
 #include "host/host_api.h"
-#include "sim/flight/flight.h"
-#include "sim/raster/raster.h"
+#include "flight/flight.h"
+#include "pictures/pictures.h"
 #include "sim/sim.h"
 
 namespace sim {

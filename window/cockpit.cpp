@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "sim/window/window.h"
+#include "window/window.h"
 
 namespace sim {
 namespace window {
