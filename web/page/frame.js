@@ -5,7 +5,7 @@
 import { canvas } from './canvas_painter.js';
 import { decode } from './code_page.js';
 import { StyleBold, faceOf } from './faces.js';
-import { bytesAt, command, tarvik } from './host.js';
+import { bytesAt, command, tarvik, text } from './host.js';
 
 const frame = document.getElementById('frame');
 const buttons = [];
@@ -20,7 +20,7 @@ function place(element, x, y, width, height) {
 }
 
 export function buildFrame() {
-  layout = JSON.parse(tarvik.UTF8ToString(tarvik._page_frame()));
+  layout = JSON.parse(text(tarvik._page_frame()));
   const screen = layout.screen;
   frame.style.width = layout.width + 'px';
   frame.style.height = layout.height + 'px';
