@@ -1,14 +1,12 @@
 // The pilot's controls with the module linked in, as the window and the web
 // page use them: keys, the start, a fresh begin, no vessel, the status text.
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "tests/support/module_state.h"
 #include "controls/controls.h"
 #include "flight/flight.h"
-#include "module/module.h"
+#include "tests/support/module_host.h"
 
 namespace {
 
@@ -32,45 +30,37 @@ TEST(ControlsKeys, ModeKeysAndShiftedLettersAndDigitsGoToTheMode)
             << "key " << static_cast<int>(c.key) << " shift " << c.shift;
 }
 
-class ControlsTest : public ::testing::Test {
+class ControlsTest : public testing_support::ModuleHost {
 protected:
     void SetUp() override
     {
-        testing_support::ResetModuleState();
-        host_.Reset();
-        host_.SetOutput(&host_output_);
-        int result = 0;
+        ModuleHost::SetUp();
+        Start();
         std::string error;
-        ASSERT_TRUE(host_.StartLinked(InitModule, ExitModule, result, error)) << error;
         sim::VesselState start;
-        ASSERT_TRUE(sim::controls::DemoStart(host_, start, error)) << error;
-        sim::Vessel* vessel = host_.MakeVessel(sim::flight::DemoVesselName, error);
-        ASSERT_NE(vessel, nullptr) << error;
+        ASSERT_TRUE(sim::controls::DemoStart(host, start, error)) << error;
+        sim::Vessel* vessel = Vessel(sim::flight::DemoVesselName);
+        ASSERT_NE(vessel, nullptr);
         vessel->state = start;
-        sim::Display* display = host_.OpenDisplay(256, 256, *vessel, error);
-        ASSERT_NE(display, nullptr) << error;
+        sim::Display* display = Open(256, 256, vessel);
+        ASSERT_NE(display, nullptr);
         display_ = display->number;
         controls_.Begin(display_);
     }
     void TearDown() override
     {
-        controls_.Begin(0);
-        std::string error;
-        if (host_.Started()) host_.Stop(error);
-        host_.SetOutput(nullptr);
-        host_.Reset();
+        controls_.Begin(0);  // the autopilot goes before the world it flies in
+        ModuleHost::TearDown();
     }
     sim::VesselState& State() { return controls_.Pilot()->state; }
 
-    sim::Host& host_ = sim::Host::Get();
-    std::ostringstream host_output_;
-    Controls controls_{host_};
+    Controls controls_{host};
     int display_ = 0;
 };
 
 TEST_F(ControlsTest, TheStartHoversAtTheGravityThere)
 {
-    const double gravity = sim::flight::LocalGravity(host_, *controls_.Pilot());
+    const double gravity = sim::flight::LocalGravity(host, *controls_.Pilot());
     EXPECT_NEAR(State().thrust_u, gravity, 0.0005);
     const double vu = State().vu;
     controls_.Advance(0.25);
@@ -81,10 +71,10 @@ TEST_F(ControlsTest, TheStartNeedsTheStartedModulesMemory)
 {
     controls_.Begin(0);
     std::string error;
-    ASSERT_TRUE(host_.Stop(error)) << error;
-    host_.Reset();  // a fresh configuration folder: no settings file
+    ASSERT_TRUE(host.Stop(error)) << error;
+    host.Reset();  // a fresh configuration folder: no settings file
     sim::VesselState state;
-    EXPECT_FALSE(sim::controls::DemoStart(host_, state, error));
+    EXPECT_FALSE(sim::controls::DemoStart(host, state, error));
     EXPECT_FALSE(error.empty());
 }
 
