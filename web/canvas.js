@@ -1,6 +1,7 @@
 // The imports of the page's WebAssembly image: the drawing surface's
 // operations and the host's output lines, each handed to the page script
-// (Module.page, see page.js) with the module's bytes as they are.
+// (Module.page, see page.js; the surface is page/canvas_painter.js) with the
+// module's bytes as they are.
 mergeInto(LibraryManager.library, {
   canvas_font: function (name, height, proportional, face, style) {
     Module.page.surface.font(UTF8ToString(name), height, proportional !== 0, UTF8ToString(face), style);
@@ -22,7 +23,7 @@ mergeInto(LibraryManager.library, {
   },
   canvas_text: function (x, y, bytes, length) {
     var text = bytes === 0 ? null : HEAPU8.slice(bytes, bytes + Math.max(0, length));
-    Module.page.surface.text(x, y, text, length);
+    Module.page.surface.text(x, y, text);
   },
   canvas_move_to: function (x, y) {
     Module.page.surface.moveTo(x, y);

@@ -3,8 +3,6 @@
 
 #include <stdint.h>
 
-#include <string>
-
 // Implemented by web/canvas.js. Resources cross as their host names (F1,
 // P2, B3, or 0 for none) with what the canvas needs to draw with them.
 extern "C" {
@@ -25,25 +23,14 @@ void canvas_polygon(const int32_t* points, int count);
 
 namespace web {
 
-namespace {
-
-// A resource the host has released may not be selected again: the host
-// objects, as it does on every surface.
-template <class Resource>
-void CheckSelectable(const Resource* resource, const char* kind)
-{
-    sim::Host& host = sim::Host::Get();
-    if (resource != nullptr && host.Released(resource))
-        host.Error(std::string(kind) + " " + sim::ResourceName(resource) + " selected after its release");
-}
-
-}  // namespace
-
+// Every operation is written down first by the simulator's own trace surface
+// (its line goes out as a host line, as tarvik-sim's draw prints it, and it
+// objects to a released resource), then painted.
 CanvasSurface::CanvasSurface() {}
 
 oapi::Font* CanvasSurface::SetFont(oapi::Font* font)
 {
-    CheckSelectable(font, "font");
+    trace_.SetFont(font);
     if (font != nullptr)
         canvas_font(sim::ResourceName(font).c_str(), font->height, font->proportional ? 1 : 0, font->face.c_str(),
                     font->style);
@@ -56,7 +43,7 @@ oapi::Font* CanvasSurface::SetFont(oapi::Font* font)
 
 oapi::Pen* CanvasSurface::SetPen(oapi::Pen* pen)
 {
-    CheckSelectable(pen, "pen");
+    trace_.SetPen(pen);
     if (pen != nullptr)
         canvas_pen(sim::ResourceName(pen).c_str(), pen->style, pen->width, pen->colour);
     else
@@ -68,7 +55,7 @@ oapi::Pen* CanvasSurface::SetPen(oapi::Pen* pen)
 
 oapi::Brush* CanvasSurface::SetBrush(oapi::Brush* brush)
 {
-    CheckSelectable(brush, "brush");
+    trace_.SetBrush(brush);
     if (brush != nullptr)
         canvas_brush(sim::ResourceName(brush).c_str(), brush->colour);
     else
@@ -80,11 +67,13 @@ oapi::Brush* CanvasSurface::SetBrush(oapi::Brush* brush)
 
 void CanvasSurface::SetTextAlign(TAlign_horizontal horizontal, TAlign_vertical vertical)
 {
+    trace_.SetTextAlign(horizontal, vertical);
     canvas_align(static_cast<int>(horizontal), static_cast<int>(vertical));
 }
 
 DWORD CanvasSurface::SetTextColor(DWORD colour)
 {
+    trace_.SetTextColor(colour);
     canvas_text_colour(colour);
     const DWORD previous = text_colour_;
     text_colour_ = colour;
@@ -93,29 +82,52 @@ DWORD CanvasSurface::SetTextColor(DWORD colour)
 
 DWORD CanvasSurface::GetCharSize()
 {
+    trace_.GetCharSize();  // its line only: the canvas measures the face it draws
     return canvas_char_size();
 }
 
 bool CanvasSurface::Text(int x, int y, const char* text, int length)
 {
     // The canvas reads exactly the bytes the caller counted.
+    trace_.Text(x, y, text, length);
     canvas_text(x, y, text, length);
     return text != nullptr && length >= 0;
 }
 
-void CanvasSurface::MoveTo(int x, int y) { canvas_move_to(x, y); }
-void CanvasSurface::LineTo(int x, int y) { canvas_line_to(x, y); }
-void CanvasSurface::Line(int x0, int y0, int x1, int y1) { canvas_line(x0, y0, x1, y1); }
-void CanvasSurface::Rectangle(int x0, int y0, int x1, int y1) { canvas_rectangle(x0, y0, x1, y1); }
-void CanvasSurface::Ellipse(int x0, int y0, int x1, int y1) { canvas_ellipse(x0, y0, x1, y1); }
+void CanvasSurface::MoveTo(int x, int y)
+{
+    trace_.MoveTo(x, y);
+    canvas_move_to(x, y);
+}
+
+void CanvasSurface::LineTo(int x, int y)
+{
+    trace_.LineTo(x, y);
+    canvas_line_to(x, y);
+}
+
+void CanvasSurface::Line(int x0, int y0, int x1, int y1)
+{
+    trace_.Line(x0, y0, x1, y1);
+    canvas_line(x0, y0, x1, y1);
+}
+
+void CanvasSurface::Rectangle(int x0, int y0, int x1, int y1)
+{
+    trace_.Rectangle(x0, y0, x1, y1);
+    canvas_rectangle(x0, y0, x1, y1);
+}
+
+void CanvasSurface::Ellipse(int x0, int y0, int x1, int y1)
+{
+    trace_.Ellipse(x0, y0, x1, y1);
+    canvas_ellipse(x0, y0, x1, y1);
+}
 
 void CanvasSurface::Polygon(const IVECTOR2* points, int count)
 {
-    if (count > 0 && points == nullptr) {
-        canvas_polygon(nullptr, count);
-        sim::Host::Get().Error("polygon of " + std::to_string(count) + " points without points");
-        return;
-    }
+    trace_.Polygon(points, count);  // objects to a count without points
+    if (count > 0 && points == nullptr) return;
     // IVECTOR2 is two 32-bit integers, back to back.
     canvas_polygon(count > 0 ? &points[0].x : nullptr, count);
 }

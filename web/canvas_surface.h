@@ -1,6 +1,7 @@
-// The page's drawing surface: every operation the module makes goes to the
-// page's canvas (web/canvas.js hands it to the page script, which paints it
-// on the canvas's 2D context and writes it down in the trace format).
+// The page's drawing surface: every operation the module makes is written
+// down as tarvik-sim's trace writes it (a host line for the page's record)
+// and goes to the page's canvas (web/canvas.js hands it to the page script,
+// which paints it on the canvas's 2D context).
 #ifndef TARVIK_WEB_CANVAS_SURFACE_H
 #define TARVIK_WEB_CANVAS_SURFACE_H
 
@@ -29,6 +30,7 @@ public:
     void Polygon(const IVECTOR2* points, int count) override;
 
 private:
+    sim::TraceSurface trace_;
     oapi::Font* font_ = nullptr;
     oapi::Pen* pen_ = nullptr;
     oapi::Brush* brush_ = nullptr;

@@ -11,6 +11,7 @@
 #include <stdint.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -32,6 +33,8 @@ namespace {
 
 const char* const ConfigFolder = "/config";  // the page's own, in memory
 const char* const PluginFile = "TarvikMFD.dll";
+const int DisplaySize = 512;  // the screen's side, in pixels
+const int ButtonCount = 12;   // six a side
 
 // Whole lines of the host's output, handed to the page as they end.
 class PageOutput : public std::streambuf {
@@ -55,7 +58,6 @@ private:
 struct Page {
     PageOutput buffer;
     std::ostream out{&buffer};
-    int size = 512;
     sim::controls::Controls controls{sim::Host::Get()};
     std::string text;  // what the last page_* call that returns text gave out
 };
@@ -89,16 +91,15 @@ const char* Hand(const std::string& text)
 extern "C" {
 
 // A fresh run: the plug-in loaded, the landing demo's vessel placed (a few
-// kilometres from memory position 1 on the Moon, thrust holding it) and a
-// display of side size opened on it. 1 when all of it worked.
-EMSCRIPTEN_KEEPALIVE int page_begin(int size)
+// kilometres from memory position 1 on the Moon, thrust holding it) and the
+// display opened on it. 1 when all of it worked.
+EMSCRIPTEN_KEEPALIVE int page_begin()
 {
     Page& page = ThePage();
     sim::Host& host = TheHost();
     host.SetOutput(&page.out);
     if (host.Started() && !Run("stop")) return 0;
     page.controls.Begin(0);
-    page.size = std::max(64, std::min(size, 4096));
     host.Reset();
     // The settings file lives as long as the page: a restart reads back what
     // the pilot stored, as a host's configuration folder keeps it.
@@ -114,7 +115,7 @@ EMSCRIPTEN_KEEPALIVE int page_begin(int size)
     }
     const std::string vessel = sim::flight::DemoVesselName;
     if (!Run("vessel " + vessel + " " + sim::VesselKeys(state))) return 0;
-    if (!Run("open " + std::to_string(page.size) + " " + std::to_string(page.size) + " " + vessel)) return 0;
+    if (!Run("open " + std::to_string(DisplaySize) + " " + std::to_string(DisplaySize) + " " + vessel)) return 0;
     sim::Display* display = host.CurrentDisplay();
     if (display == nullptr) return 0;
     page.controls.Begin(display->number);
@@ -184,28 +185,37 @@ EMSCRIPTEN_KEEPALIVE int page_box_length()
     return box.open ? box.length : 0;
 }
 
-// Where the frame puts the screen and the buttons: width, height, screen x,
-// y, width, height, button width, height, label height, then x and y of
-// buttons 0 to 11.
-EMSCRIPTEN_KEEPALIVE const int32_t* page_frame()
+// The frame's layout as JSON, for the page to place the screen and the
+// buttons: {"width", "height", "screen": {"x", "y", "width", "height"},
+// "button": {"width", "height", "labelHeight"}, "buttons": [[x, y], ...] (one
+// per button, from 0), "events": the mouse events a button's command takes}.
+EMSCRIPTEN_KEEPALIVE const char* page_frame()
 {
-    static int32_t values[9 + 24];
-    const sim::FrameLayout layout = sim::LayoutFrame(ThePage().size, ThePage().size);
-    const int32_t head[9] = {layout.width, layout.height, layout.screen_x, layout.screen_y, layout.screen_width,
-                             layout.screen_height, layout.button_width, layout.button_height, layout.label_height};
-    std::copy(head, head + 9, values);
-    for (int button = 0; button < 12; ++button) {
-        values[9 + 2 * button] = layout.ButtonX(button);
-        values[10 + 2 * button] = layout.ButtonY(button);
+    const sim::FrameLayout layout = sim::LayoutFrame(DisplaySize, DisplaySize);
+    char head[512];
+    snprintf(head, sizeof head,
+             "{\"width\":%d,\"height\":%d,\"screen\":{\"x\":%d,\"y\":%d,\"width\":%d,\"height\":%d},"
+             "\"button\":{\"width\":%d,\"height\":%d,\"labelHeight\":%d},"
+             "\"events\":{\"leftDown\":%d,\"rightDown\":%d,\"leftUp\":%d,\"rightUp\":%d,\"leftHeld\":%d,"
+             "\"rightHeld\":%d},\"buttons\":[",
+             layout.width, layout.height, layout.screen_x, layout.screen_y, layout.screen_width, layout.screen_height,
+             layout.button_width, layout.button_height, layout.label_height, PANEL_MOUSE_LBDOWN, PANEL_MOUSE_RBDOWN,
+             PANEL_MOUSE_LBUP, PANEL_MOUSE_RBUP, PANEL_MOUSE_LBPRESSED, PANEL_MOUSE_RBPRESSED);
+    std::string json = head;
+    for (int button = 0; button < ButtonCount; ++button) {
+        if (button > 0) json += ',';
+        json += "[" + std::to_string(layout.ButtonX(button)) + "," + std::to_string(layout.ButtonY(button)) + "]";
     }
-    return values;
+    return Hand(json + "]}");
 }
 
-// The pilot's vessel as a script's vessel keys (body=... an=...).
-EMSCRIPTEN_KEEPALIVE const char* page_vessel_keys()
+// The script line that puts the pilot's vessel where it is now (vessel
+// Lander body=... an=...), with no keys without one.
+EMSCRIPTEN_KEEPALIVE const char* page_vessel_line()
 {
     sim::Vessel* vessel = Pilot();
-    return Hand(vessel != nullptr ? sim::VesselKeys(vessel->state) : "");
+    return Hand(std::string("vessel ") + sim::flight::DemoVesselName + " " +
+                (vessel != nullptr ? sim::VesselKeys(vessel->state) : ""));
 }
 
 // The status lines, as UTF-8.

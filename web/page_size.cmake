@@ -1,7 +1,7 @@
 # Prints the size of the page's files: the WebAssembly image, the scripts
-# and page, the fonts. -DPAGE=folder
+# and page (page.js with its modules in page/), the fonts. -DPAGE=folder
 file(GLOB _wasm ${PAGE}/*.wasm)
-file(GLOB _scripts ${PAGE}/*.js ${PAGE}/*.html ${PAGE}/*.css)
+file(GLOB _scripts ${PAGE}/*.js ${PAGE}/page/*.js ${PAGE}/*.html ${PAGE}/*.css)
 file(GLOB _fonts ${PAGE}/fonts/*)
 set(_total 0)
 foreach(_kind wasm scripts fonts)

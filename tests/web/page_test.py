@@ -2,7 +2,8 @@
 """The web page in a real browser, against the simulator.
 
 Headless Chromium loads the page from a local server; the test presses TGT,
-types a wrong target and then a right one, and lets the display draw. The
+types a wrong target and then a right one, runs a command holding characters
+the module's code page lacks, and lets the display draw. The
 page's run (its commands as a script, what its host printed and the trace of
 its last draw on the canvas) is replayed with `tarvik-sim run` and must come
 out equal line for line; the canvas must show the title in white and the
@@ -29,6 +30,11 @@ import time
 SKIPPED = 77
 WRONG_TARGET = "33.4375W 41.1184X"  # no hemisphere letter for the latitude
 RIGHT_TARGET = "33.4375W 41.1184N"
+# A command holding characters the module's code page has no byte for: the
+# page drops them, and the host must get exactly the bytes that remain (not
+# what earlier lines left in the heap behind them).
+UNTYPABLE_NOTE = "# snow" + "\u2603" * 20 + "\U0001F680" * 2 + "man"
+UNTYPABLE_NOTE_BYTES = "# snowman"
 
 
 def find_program(setting, names):
@@ -223,6 +229,7 @@ def main():
         field.clear()
         field.send_keys(RIGHT_TARGET + Keys.ENTER)
         wait_for(driver, "return document.getElementById('box').hidden;", "the box to close")
+        driver.execute_script("window.tarvikPage.command(arguments[0]);", UNTYPABLE_NOTE)
         wait_for(driver, "const d = window.tarvikPage.lastDraw;"
                          " return d && d.lines.some(l => l.startsWith('text') && l.includes('\"Target: '));",
                  "a landing draw")
@@ -248,6 +255,9 @@ def main():
         results = [line for line in snapshot["output"] if line.startswith("input ")]
         if results != ['input "%s" -> 0' % title, 'input "%s" -> 1' % title]:
             failures.append("the box titled %r gave %r" % (title, results))
+        notes = [line for line in snapshot["commands"] if line.startswith("#")]
+        if notes != [UNTYPABLE_NOTE_BYTES]:
+            failures.append("the command %r reached the host as %r" % (UNTYPABLE_NOTE, notes))
         pressed = [line for line in snapshot["output"] if re.match(r"button \d+ 1 -> ", line)]
         if pressed != ["button 0 1 -> 1"]:
             failures.append("pressing TGT gave %r" % pressed)
