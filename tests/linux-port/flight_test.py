@@ -187,6 +187,7 @@ def two_displays(args, screen, checks):
         right = squeeze(host.read("two-right", RIGHT_DISPLAY, RIGHT_LINE))
         checks.check("the left display keeps its target", BRIGHTON_LINE in left, left)
         checks.check("the right display takes its own", RIGHT_LINE in right, right)
+        host.host_key("shift")  # a Shift the box kept from the host is let go
         host.host_key("ctrl+s", pause=1.0)
         checks.check("Ctrl+Q ends the host", host.quit() == 0, host.printed()[-2000:])
     quicksave = os.path.join(folder, "Scenarios", "Quicksave", "Tarvik", "TwoDisplays 0001.scn")

@@ -20,8 +20,6 @@ WINDOW = (1280, 800)
 # cockpit: left, top, right, bottom.
 LEFT_DISPLAY = (48, 378, 433, 763)
 RIGHT_DISPLAY = (848, 378, 1233, 763)
-# A point of the window over the empty sky.
-SKY = (640, 120)
 # The host's log, always this file.
 HOST_LOG = "/tmp/Orbiter.log"
 
@@ -166,15 +164,16 @@ class Host:
             time.sleep(0.2)
 
     def quit(self, seconds=30):
-        """Ctrl+Q: the host saves its state and ends. A busy machine can lose the press (or an
-        ImGui window can hold the keyboard), so it is pressed again, after a click on the sky,
-        while the host is still there."""
+        """Ctrl+Q: the host saves its state and ends. A Shift released while the input box held
+        the keyboard stays down for the host (it would read Ctrl+Shift+Q), so Shift is pressed
+        and released first; a busy machine can lose the press, so it is pressed again while
+        the host is still there."""
         deadline = time.monotonic() + seconds
         attempt = 0
         while time.monotonic() < deadline:
             if attempt > 0:
                 self.screenshot("quit-retry-%d" % attempt)
-                self.click(*SKY, pause=0.3)
+            self.host_key("shift", pause=0.2)
             self.host_key("ctrl+q", pause=0.2)
             attempt += 1
             try:
