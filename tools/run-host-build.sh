@@ -11,7 +11,7 @@ linux_port_build() {
   local archive
   archive=$(find_linux_port_archive) || {
     echo "host-build: the host's Linux port source (orbiter-linux-src.tar.xz) not found;" >&2
-    echo "  set TARVIK_LINUX_PORT_SOURCE to it, or place it at ../shared/host-linux/ beside the checkout" >&2
+    echo "  set TARVIK_LINUX_PORT_SOURCE to it, or place it at shared/host-linux/ in a folder above the checkout" >&2
     return 0
   }
   local out="$ROOT/build/linux-port"
