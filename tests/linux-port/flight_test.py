@@ -210,7 +210,7 @@ def two_displays(args, screen, checks):
 
 
 def edited_settings(args, screen, checks):
-    """A settings file as a pilot may edit it, placed before the start."""
+    """A settings file as a pilot may edit it, placed before the start; the welcome page."""
     folder = fresh_host_folder(args.host, args.plugin, args.work)
     long_value = "L" * 600
     with open(os.path.join(folder, "Config", "MFD", "TarvikMFD.cfg"), "w") as f:
@@ -221,7 +221,10 @@ def edited_settings(args, screen, checks):
                 "POS2 = 1|2\n"
                 "MEM3 = Beyond The Long Line\n"
                 "POS3 = 3|4\n" % long_value)
-    with flying(screen, folder, "Tarvik/Landing", args.work) as host:
+    with flying(screen, folder, "Tarvik/Welcome", args.work) as host:
+        text = squeeze(host.read("welcome", LEFT_DISPLAY, "Deep Space"))
+        checks.check("the welcome page's quotation mark shows whole",
+                     re.search("similar to Voyager 2[\u2019']s Deep Space", text) is not None, text)
         host.host_key("ctrl+p")
         host.key("m")
         text = squeeze(host.read("edited-memory", LEFT_DISPLAY, MEMORY_LINE))
