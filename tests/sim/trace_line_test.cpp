@@ -1,5 +1,6 @@
 // The trace's line of one operation: the operation's word, its numbers, and
 // a text's counted bytes escaped.
+#include <initializer_list>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,17 @@
 #include "sim/sim.h"
 
 namespace {
+
+// An operation of that kind with the state, numbers, bytes and points.
+drawing::Op MakeOp(drawing::OpKind kind, const drawing::DrawState& state, std::initializer_list<int> numbers = {},
+                   const char* text = nullptr, int count = 0, const IVECTOR2* points = nullptr)
+{
+    int n[4] = {0, 0, 0, 0};
+    int i = 0;
+    for (int value : numbers) n[i++] = value;
+    const bool is_text = kind == drawing::OpKind::Text;
+    return {kind, n[0], n[1], n[2], n[3], text, is_text ? count : 0, points, is_text ? 0 : count, &state};
+}
 
 struct Line {
     const char* what;
@@ -37,29 +49,29 @@ TEST(TraceLine, EachOperationsLine)
     using drawing::OpKind;
 
     const Line lines[] = {
-        {"font", {OpKind::Font, 0, 0, 0, 0, nullptr, 0, nullptr, 0, &selected}, "font F3"},
-        {"host font", {OpKind::Font, 0, 0, 0, 0, nullptr, 0, nullptr, 0, &host_state}, "font host"},
-        {"no font", {OpKind::Font, 0, 0, 0, 0, nullptr, 0, nullptr, 0, &none}, "font 0"},
-        {"pen", {OpKind::Pen, 0, 0, 0, 0, nullptr, 0, nullptr, 0, &selected}, "pen P2"},
-        {"brush", {OpKind::Brush, 0, 0, 0, 0, nullptr, 0, nullptr, 0, &selected}, "brush B1"},
-        {"no brush", {OpKind::Brush, 0, 0, 0, 0, nullptr, 0, nullptr, 0, &none}, "brush 0"},
-        {"align", {OpKind::Align, 0, 0, 0, 0, nullptr, 0, nullptr, 0, &selected}, "align 1 1"},
-        {"colour", {OpKind::TextColour, 0, 0, 0, 0, nullptr, 0, nullptr, 0, &selected}, "color 0x0000A0FF"},
-        {"charsize", {OpKind::CharSize, 0, 0, 0, 0, nullptr, 0, nullptr, 0, &selected}, "charsize"},
+        {"font", MakeOp(OpKind::Font, selected), "font F3"},
+        {"host font", MakeOp(OpKind::Font, host_state), "font host"},
+        {"no font", MakeOp(OpKind::Font, none), "font 0"},
+        {"pen", MakeOp(OpKind::Pen, selected), "pen P2"},
+        {"brush", MakeOp(OpKind::Brush, selected), "brush B1"},
+        {"no brush", MakeOp(OpKind::Brush, none), "brush 0"},
+        {"align", MakeOp(OpKind::Align, selected), "align 1 1"},
+        {"colour", MakeOp(OpKind::TextColour, selected), "color 0x0000A0FF"},
+        {"charsize", MakeOp(OpKind::CharSize, selected), "charsize"},
         // Only the bytes counted, a zero byte among them; quotes, backslashes
         // and bytes outside 0x20 to 0x7E escaped.
-        {"text", {OpKind::Text, 5, -6, 0, 0, "a\"b\\\xB0\0zzz", 6, nullptr, 0, &selected},
+        {"text", MakeOp(OpKind::Text, selected, {5, -6}, "a\"b\\\xB0\0zzz", 6),
          "text 5 -6 6 \"a\\\"b\\\\\\xB0\\x00\""},
-        {"negative count", {OpKind::Text, 1, 2, 0, 0, "abc", -1, nullptr, 0, &selected}, "text 1 2 -1 \"\""},
-        {"null text", {OpKind::Text, 1, 2, 0, 0, nullptr, 4, nullptr, 0, &selected}, "text 1 2 4 null"},
-        {"moveto", {OpKind::MoveTo, 7, 8, 0, 0, nullptr, 0, nullptr, 0, &selected}, "moveto 7 8"},
-        {"lineto", {OpKind::LineTo, -7, 8, 0, 0, nullptr, 0, nullptr, 0, &selected}, "lineto -7 8"},
-        {"line", {OpKind::Line, 1, 2, 3, 4, nullptr, 0, nullptr, 0, &selected}, "line 1 2 3 4"},
-        {"rect", {OpKind::Rectangle, 5, 6, 7, 8, nullptr, 0, nullptr, 0, &selected}, "rect 5 6 7 8"},
-        {"ellipse", {OpKind::Ellipse, 9, 10, 11, 12, nullptr, 0, nullptr, 0, &selected}, "ellipse 9 10 11 12"},
-        {"polygon", {OpKind::Polygon, 0, 0, 0, 0, nullptr, 0, points, 2, &selected}, "polygon 2 -1 2 30 40"},
-        {"polygon without points", {OpKind::Polygon, 0, 0, 0, 0, nullptr, 0, nullptr, 3, &selected}, "polygon 3"},
-        {"polygon of no points", {OpKind::Polygon, 0, 0, 0, 0, nullptr, 0, points, 0, &selected}, "polygon 0"},
+        {"negative count", MakeOp(OpKind::Text, selected, {1, 2}, "abc", -1), "text 1 2 -1 \"\""},
+        {"null text", MakeOp(OpKind::Text, selected, {1, 2}, nullptr, 4), "text 1 2 4 null"},
+        {"moveto", MakeOp(OpKind::MoveTo, selected, {7, 8}), "moveto 7 8"},
+        {"lineto", MakeOp(OpKind::LineTo, selected, {-7, 8}), "lineto -7 8"},
+        {"line", MakeOp(OpKind::Line, selected, {1, 2, 3, 4}), "line 1 2 3 4"},
+        {"rect", MakeOp(OpKind::Rectangle, selected, {5, 6, 7, 8}), "rect 5 6 7 8"},
+        {"ellipse", MakeOp(OpKind::Ellipse, selected, {9, 10, 11, 12}), "ellipse 9 10 11 12"},
+        {"polygon", MakeOp(OpKind::Polygon, selected, {}, nullptr, 2, points), "polygon 2 -1 2 30 40"},
+        {"polygon without points", MakeOp(OpKind::Polygon, selected, {}, nullptr, 3, nullptr), "polygon 3"},
+        {"polygon of no points", MakeOp(OpKind::Polygon, selected, {}, nullptr, 0, points), "polygon 0"},
     };
     for (const Line& l : lines) EXPECT_EQ(sim::TraceLine(l.op), l.line) << l.what;
 }
