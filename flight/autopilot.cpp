@@ -232,12 +232,15 @@ Observation Autopilot::Observe() const
     return seen;
 }
 
+double LocalGravity(const Host& host, const Vessel& vessel)
+{
+    const Body* body = host.ReferenceBody(vessel);
+    return body != nullptr ? body->GravityAt(vessel.state.alt) : 0;
+}
+
 double Autopilot::Gravity() const
 {
-    const Body* body = host_.ReferenceBody(vessel_);
-    if (body == nullptr) return 0;
-    const double ratio = body->radius / (body->radius + std::max(0.0, vessel_.state.alt));
-    return body->gravity * ratio * ratio;
+    return LocalGravity(host_, vessel_);
 }
 
 Observation Autopilot::Update()

@@ -20,7 +20,6 @@ namespace flight {
 
 namespace {
 
-const char* const VesselName = "Lander";
 const char* const SettingsFile = "MFD\\TarvikMFD.cfg";
 const char* const AnimationFile = "landing.webp";
 const char* const PlotFile = "plot.png";
@@ -221,7 +220,7 @@ bool RunDemo(Host& host, const DemoOptions& options, DemoSummary& summary, std::
     summary.target_typed = options.target_given;
     summary.interval = options.interval;
     summary.size = options.size;
-    Vessel* vessel = host.MakeVessel(VesselName, error);
+    Vessel* vessel = host.MakeVessel(DemoVesselName, error);
     if (vessel == nullptr) return false;
     vessel->state = state;
     summary.start_lon = state.lon;

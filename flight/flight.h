@@ -42,6 +42,10 @@ double SurfaceBearing(double lon1, double lat1, double lon2, double lat2);
 void SurfaceDestination(double lon, double lat, double distance, double bearing, double radius, double& to_lon,
                         double& to_lat);
 
+// The gravity the vessel feels at its altitude, as the host's flight applies
+// it, m/s^2 (0 with no body).
+double LocalGravity(const Host& host, const Vessel& vessel);
+
 // ---- Guidance ---------------------------------------------------------------------
 
 // Gains and limits of the guidance law; speeds in m/s, accelerations in m/s^2.
@@ -106,7 +110,7 @@ public:
     Observation Observe() const;
     // Observe, Guide, and command the thrust; returns what it measured.
     Observation Update();
-    // The gravity the vessel feels at its altitude, m/s^2 (0 with no body).
+    // LocalGravity of the vessel.
     double Gravity() const;
     const Thrust& Commanded() const { return thrust_; }
     const GuidanceLimits& Limits() const { return limits_; }
@@ -160,6 +164,9 @@ Touchdown Fly(Host& host, Vessel& vessel, Autopilot& autopilot, const FlightOpti
 //   plot.png                altitude, vertical speed and distance against time
 //   first-frame.trace, last-frame.trace   those frames' draws on the trace surface
 //   summary.txt             FormatSummary
+
+// The demo's vessel, and the one a pilot flies from the demo's start.
+const char* const DemoVesselName = "Lander";
 
 struct DemoOptions {
     std::string out_dir = "demo-output";

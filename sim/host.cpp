@@ -2,6 +2,7 @@
 // gives to what the module passes.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -16,6 +17,19 @@ namespace sim {
 namespace {
 
 const double DegreesPerRadian = 57.29577951308232;
+
+// The keyboard's rows as the host numbers them: each row's keys count up
+// from its first key's code.
+struct KeyRow {
+    const char* keys;
+    DWORD first;
+};
+const KeyRow KeyRows[] = {
+    {"1234567890", OAPI_KEY_1},
+    {"QWERTYUIOP", OAPI_KEY_Q},
+    {"ASDFGHJKL", OAPI_KEY_A},
+    {"ZXCVBNM", OAPI_KEY_Z},
+};
 
 // Marks a display as the one whose instance the host is calling.
 class Serving {
@@ -146,6 +160,12 @@ void Host::LogCall(const std::string& name, const std::string& args, const std::
 
 // ---- World ----------------------------------------------------------------------
 
+double Body::GravityAt(double altitude) const
+{
+    const double r = radius + altitude;
+    return r > 0 ? gravity * (radius / r) * (radius / r) : 0;
+}
+
 const Body* Host::FindBody(const std::string& name) const
 {
     if (name == "Sun" && !sun_on_) return nullptr;
@@ -248,7 +268,7 @@ void Host::Step(double dt, int count)
             if (body == nullptr) continue;
             VesselState& s = vessel->state;
             const double r = body->radius + s.alt;
-            const double g = body->gravity * (body->radius / r) * (body->radius / r);
+            const double g = body->GravityAt(s.alt);
             // Semi-implicit Euler: velocity first, then position from it.
             s.ve += s.thrust_e * dt;
             s.vn += s.thrust_n * dt;
@@ -579,6 +599,17 @@ Display* Host::ServedDisplay()
 {
     if (!served.empty()) return FindDisplay(served.back());
     return CurrentDisplay();
+}
+
+DWORD HostKeyOf(char key)
+{
+    const char upper = key >= 'a' && key <= 'z' ? static_cast<char>(key - 'a' + 'A') : key;
+    if (upper == '\0') return 0;
+    for (const KeyRow& row : KeyRows) {
+        const char* place = std::strchr(row.keys, upper);
+        if (place != nullptr) return row.first + static_cast<DWORD>(place - row.keys);
+    }
+    return 0;
 }
 
 bool Host::PressKey(Display& display, DWORD key)

@@ -18,20 +18,6 @@ namespace {
 
 typedef std::vector<std::string> Words;
 
-struct LetterKey {
-    char letter;
-    DWORD code;
-};
-
-const LetterKey LetterKeys[] = {
-    {'A', OAPI_KEY_A}, {'B', OAPI_KEY_B}, {'C', OAPI_KEY_C}, {'D', OAPI_KEY_D}, {'E', OAPI_KEY_E},
-    {'F', OAPI_KEY_F}, {'G', OAPI_KEY_G}, {'H', OAPI_KEY_H}, {'I', OAPI_KEY_I}, {'J', OAPI_KEY_J},
-    {'K', OAPI_KEY_K}, {'L', OAPI_KEY_L}, {'M', OAPI_KEY_M}, {'N', OAPI_KEY_N}, {'O', OAPI_KEY_O},
-    {'P', OAPI_KEY_P}, {'Q', OAPI_KEY_Q}, {'R', OAPI_KEY_R}, {'S', OAPI_KEY_S}, {'T', OAPI_KEY_T},
-    {'U', OAPI_KEY_U}, {'V', OAPI_KEY_V}, {'W', OAPI_KEY_W}, {'X', OAPI_KEY_X}, {'Y', OAPI_KEY_Y},
-    {'Z', OAPI_KEY_Z},
-};
-
 // One command's run: its words, the host, and the reason it failed.
 class Command {
 public:
@@ -261,10 +247,7 @@ bool Command::Key()
     long long code = -1;
     const std::string& key = words[1];
     if (key.size() == 1 && std::isalpha(static_cast<unsigned char>(key[0]))) {
-        const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
-        for (const LetterKey& entry : LetterKeys) {
-            if (entry.letter == letter) code = entry.code;
-        }
+        code = HostKeyOf(key[0]);
     } else if (!Integer(key, 0, 0xFFFFFFFFLL, code)) {
         return false;
     }

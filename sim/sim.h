@@ -103,6 +103,9 @@ struct Body : Object {
     Body() : Object(ObjectKind::Body) {}
     double radius = 0;   // m
     double gravity = 0;  // surface gravity, m/s^2
+    // The gravity altitude metres above the surface, m/s^2: it falls with the
+    // square of the distance from the centre; 0 at or below the centre.
+    double GravityAt(double altitude) const;
 };
 
 // A vessel's state: degrees, metres, m/s and m/s^2.
@@ -130,6 +133,11 @@ struct Vessel : Object {
 };
 
 // ---- Displays ----------------------------------------------------------------
+
+// The host's key code of the keyboard's key that carries a letter or digit
+// (either case), numbered by its place on the keyboard row by row; 0 for
+// any other.
+DWORD HostKeyOf(char key);
 
 // The host's one input box. It belongs to no display: it outlives the
 // instance that opened it, and Enter then still calls its handler.

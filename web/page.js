@@ -514,18 +514,11 @@
 
   // ---- Keys ------------------------------------------------------------------------
 
-  // The host numbers the keys by their place on the keyboard, row by row.
-  const hostKeys = new Map();
-  (function () {
-    const rows = [['QWERTYUIOP', 0x10], ['ASDFGHJKL', 0x1e], ['ZXCVBNM', 0x2c]];
-    for (const [letters, first] of rows) {
-      for (let i = 0; i < letters.length; ++i) hostKeys.set('Key' + letters[i], first + i);
-    }
-    const digits = '1234567890';
-    for (let i = 0; i < digits.length; ++i) hostKeys.set('Digit' + digits[i], 0x02 + i);
-  })();
-  const modeKeys = new Set(['KeyT', 'KeyC', 'KeyM', 'KeyB', 'Digit1', 'Digit2', 'Digit3', 'Digit4', 'Digit5',
-    'Digit6', 'Digit7', 'Digit8']);
+  // The host key the press hands to the mode, as the host side maps it; 0 when it is the pilot's.
+  function modeKey(event) {
+    const named = /^(?:Key|Digit)([A-Z0-9])$/.exec(event.code);
+    return named ? tarvik._page_mode_key(named[1].charCodeAt(0), event.shiftKey ? 1 : 0) : 0;
+  }
 
   const flightKeys = {
     KeyW: () => tarvik._page_add_thrust(0, 0, 1), ArrowUp: () => tarvik._page_add_thrust(0, 0, 1),
@@ -544,8 +537,8 @@
   document.addEventListener('keydown', (event) => {
     if (!state.ready || event.target === boxText || event.ctrlKey || event.altKey || event.metaKey) return;
     if (event.target instanceof HTMLButtonElement && (event.code === 'Space' || event.code === 'Enter')) return;
-    const hostKey = hostKeys.get(event.code);
-    if (hostKey !== undefined && (event.shiftKey || modeKeys.has(event.code))) {
+    const hostKey = modeKey(event);
+    if (hostKey !== 0) {
       // The key's own character must not land in a box it opens.
       event.preventDefault();
       if (!event.repeat) command('key ' + hostKey);

@@ -1,5 +1,5 @@
-// The host behind the web page: the simulator's own host, world and
-// autopilot, run in the page, with the plug-in linked in (web/loader.cpp)
+// The host behind the web page: the simulator's own host, world, autopilot
+// and pilot's controls (controls/), run in the page, with the plug-in linked in (web/loader.cpp)
 // and the display drawn on the page's canvas (web/canvas_surface.cpp).
 //
 // The page acts as a pilot at a host: every key, button and entry it passes
@@ -11,13 +11,11 @@
 #include <stdint.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <memory>
 #include <ostream>
 #include <streambuf>
 #include <string>
 
+#include "controls/controls.h"
 #include "flight/flight.h"
 #include "host/host_api.h"
 #include "pictures/pictures.h"
@@ -34,13 +32,6 @@ namespace {
 
 const char* const ConfigFolder = "/config";  // the page's own, in memory
 const char* const PluginFile = "TarvikMFD.dll";
-const char* const VesselName = "Lander";
-const double Pi = 3.14159265358979323846;
-
-// The window's thrust keys: a step per press and the limits, m/s^2.
-const double ThrustStep = 0.1;
-const double HorizontalThrustLimit = 5;
-const double VerticalThrustLimit = 12;
 
 // Whole lines of the host's output, handed to the page as they end.
 class PageOutput : public std::streambuf {
@@ -64,12 +55,8 @@ private:
 struct Page {
     PageOutput buffer;
     std::ostream out{&buffer};
-    int display = 0;
     int size = 512;
-    double time = 0, pending = 0;
-    double step = sim::flight::FlightOptions().step;
-    bool paused = false;
-    std::unique_ptr<sim::flight::Autopilot> autopilot;
+    sim::controls::Controls controls{sim::Host::Get()};
     std::string text;  // what the last page_* call that returns text gave out
 };
 
@@ -87,38 +74,14 @@ bool Run(const std::string& line)
     return sim::RunCommand(TheHost(), line);
 }
 
-sim::Display* Screen()
-{
-    return ThePage().display != 0 ? TheHost().FindDisplay(ThePage().display) : nullptr;
-}
-
-sim::Vessel* Pilot()
-{
-    sim::Display* display = Screen();
-    return display != nullptr ? display->vessel : nullptr;
-}
-
-double Round(double value)
-{
-    return std::round(value * 1000) / 1000 + 0.0;  // + 0.0: no negative zero
-}
-
-double Gravity(sim::Vessel& vessel)
-{
-    return sim::flight::Autopilot(TheHost(), vessel).Gravity();
-}
+sim::controls::Controls& Controls() { return ThePage().controls; }
+sim::Display* Screen() { return Controls().Screen(); }
+sim::Vessel* Pilot() { return Controls().Pilot(); }
 
 const char* Hand(const std::string& text)
 {
     ThePage().text = text;
     return ThePage().text.c_str();
-}
-
-std::string Format(const char* format, double a, double b = 0, double c = 0, double d = 0)
-{
-    char text[256];
-    snprintf(text, sizeof text, format, a, b, c, d);
-    return text;
 }
 
 }  // namespace
@@ -134,10 +97,7 @@ EMSCRIPTEN_KEEPALIVE int page_begin(int size)
     sim::Host& host = TheHost();
     host.SetOutput(&page.out);
     if (host.Started() && !Run("stop")) return 0;
-    page.autopilot.reset();
-    page.display = 0;
-    page.time = page.pending = 0;
-    page.paused = false;
+    page.controls.Begin(0);
     page.size = std::max(64, std::min(size, 4096));
     host.Reset();
     // The settings file lives as long as the page: a restart reads back what
@@ -147,28 +107,24 @@ EMSCRIPTEN_KEEPALIVE int page_begin(int size)
     if (!Run("start")) return 0;
 
     sim::VesselState state;
-    double target_lon = 0, target_lat = 0;
     std::string error;
-    if (!sim::flight::DemoStartState(host, sim::flight::DemoOptions(), state, target_lon, target_lat, error)) {
+    if (!sim::controls::DemoStart(host, state, error)) {
         host.Error(error);
         return 0;
     }
-    sim::Vessel probe;
-    probe.state = state;
-    state.thrust_u = Round(Gravity(probe));  // hover
-    if (!Run(std::string("vessel ") + VesselName + " " + sim::VesselKeys(state))) return 0;
-    if (!Run("open " + std::to_string(page.size) + " " + std::to_string(page.size) + " " + VesselName)) return 0;
+    const std::string vessel = sim::flight::DemoVesselName;
+    if (!Run("vessel " + vessel + " " + sim::VesselKeys(state))) return 0;
+    if (!Run("open " + std::to_string(page.size) + " " + std::to_string(page.size) + " " + vessel)) return 0;
     sim::Display* display = host.CurrentDisplay();
     if (display == nullptr) return 0;
-    page.display = display->number;
+    page.controls.Begin(display->number);
     return 1;
 }
 
 // The end of a run: the displays closed and the plug-in unloaded.
 EMSCRIPTEN_KEEPALIVE void page_end()
 {
-    ThePage().autopilot.reset();
-    ThePage().display = 0;
+    Controls().Begin(0);
     if (TheHost().Started()) Run("stop");
 }
 
@@ -184,19 +140,11 @@ EMSCRIPTEN_KEEPALIVE int page_input(const char* bytes, int length)
     return Run("input " + sim::Quote(std::string(bytes, static_cast<size_t>(std::max(0, length))))) ? 1 : 0;
 }
 
-// Real seconds have passed: the world moves on in fixed steps, with the
-// autopilot (when on) updated before each.
+// Real seconds have passed: Controls::Advance, while the display's vessel
+// is there.
 EMSCRIPTEN_KEEPALIVE void page_advance(double seconds)
 {
-    Page& page = ThePage();
-    if (page.paused || !(seconds > 0) || Pilot() == nullptr) return;
-    page.pending += std::min(seconds, 0.25);  // a stalled tab does not jump
-    while (page.pending + 1e-9 >= page.step) {
-        page.pending -= page.step;
-        if (page.autopilot) page.autopilot->Update();
-        TheHost().Step(page.step);
-        page.time += page.step;
-    }
+    if (Pilot() != nullptr) Controls().Advance(seconds);
 }
 
 // DrawDisplay on the canvas; its result, or -1 without a display.
@@ -260,82 +208,34 @@ EMSCRIPTEN_KEEPALIVE const char* page_vessel_keys()
     return Hand(vessel != nullptr ? sim::VesselKeys(vessel->state) : "");
 }
 
-EMSCRIPTEN_KEEPALIVE const char* page_status()
-{
-    sim::Vessel* vessel = Pilot();
-    if (vessel == nullptr) return Hand("no vessel");
-    const sim::VesselState& s = vessel->state;
-    std::string line = Format("Alt %.1f m   VS %.2f m/s   HS %.2f m/s   t %.1f s", s.alt, s.vu,
-                              std::hypot(s.ve, s.vn), ThePage().time);
-    if (ThePage().autopilot) line += "   AUTOPILOT";
-    if (ThePage().paused) line += "   PAUSED";
-    return Hand(line);
-}
-
+// The status lines, as UTF-8.
+EMSCRIPTEN_KEEPALIVE const char* page_status() { return Hand(Controls().StatusLine()); }
 EMSCRIPTEN_KEEPALIVE const char* page_thrust_line()
 {
-    sim::Vessel* vessel = Pilot();
-    if (vessel == nullptr) return Hand("");
-    const sim::VesselState& s = vessel->state;
-    const double heading = s.heading * Pi / 180;
-    const double forward = s.thrust_e * std::sin(heading) + s.thrust_n * std::cos(heading);
-    const double right = s.thrust_e * std::cos(heading) - s.thrust_n * std::sin(heading);
-    return Hand(Format("Thrust up %.2f  fwd %.2f  right %.2f m/s\xC2\xB2   gravity %.2f", s.thrust_u, Round(forward),
-                       Round(right), Gravity(*vessel)));
+    return Hand(Controls().ThrustLine(sim::controls::Charset::Utf8));
 }
 
-EMSCRIPTEN_KEEPALIVE void page_set_paused(int paused) { ThePage().paused = paused != 0; }
-EMSCRIPTEN_KEEPALIVE int page_paused() { return ThePage().paused ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE void page_set_paused(int paused) { Controls().SetPaused(paused != 0); }
+EMSCRIPTEN_KEEPALIVE int page_paused() { return Controls().Paused() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE void page_set_autopilot(int on) { Controls().SetAutopilot(on != 0); }
+EMSCRIPTEN_KEEPALIVE int page_autopilot() { return Controls().Autopilot() ? 1 : 0; }
 
-EMSCRIPTEN_KEEPALIVE void page_set_autopilot(int on)
-{
-    sim::Vessel* vessel = Pilot();
-    if (on != 0 && vessel != nullptr) {
-        if (!ThePage().autopilot) ThePage().autopilot.reset(new sim::flight::Autopilot(TheHost(), *vessel));
-    } else {
-        ThePage().autopilot.reset();
-    }
-}
-
-EMSCRIPTEN_KEEPALIVE int page_autopilot() { return ThePage().autopilot ? 1 : 0; }
-
-// Manual thrust, as the window's keys give it: steps forward, right (the
-// vessel's own directions on the level plane) and up, within the limits.
-// Any manual thrust turns the autopilot off.
+// Manual thrust, as the window's keys give it: Controls::AddThrust.
 EMSCRIPTEN_KEEPALIVE void page_add_thrust(int forward_steps, int right_steps, int up_steps)
 {
-    sim::Vessel* vessel = Pilot();
-    if (vessel == nullptr) return;
-    page_set_autopilot(0);
-    const sim::VesselState& s = vessel->state;
-    const double heading = s.heading * Pi / 180;
-    const double forward = forward_steps * ThrustStep, right = right_steps * ThrustStep;
-    double east = s.thrust_e + forward * std::sin(heading) + right * std::cos(heading);
-    double north = s.thrust_n + forward * std::cos(heading) - right * std::sin(heading);
-    const double horizontal = std::hypot(east, north);
-    if (horizontal > HorizontalThrustLimit) {
-        east *= HorizontalThrustLimit / horizontal;
-        north *= HorizontalThrustLimit / horizontal;
-    }
-    const double vertical = std::max(0.0, std::min(VerticalThrustLimit, s.thrust_u + up_steps * ThrustStep));
-    sim::Host::SetThrust(*vessel, Round(east), Round(vertical), Round(north));
+    Controls().AddThrust(forward_steps, right_steps, up_steps);
 }
 
 // No horizontal thrust (X), or vertical thrust equal to gravity (H).
-EMSCRIPTEN_KEEPALIVE void page_no_side_thrust()
-{
-    sim::Vessel* vessel = Pilot();
-    if (vessel == nullptr) return;
-    page_set_autopilot(0);
-    sim::Host::SetThrust(*vessel, 0, vessel->state.thrust_u, 0);
-}
+EMSCRIPTEN_KEEPALIVE void page_no_side_thrust() { Controls().NoSideThrust(); }
+EMSCRIPTEN_KEEPALIVE void page_hover() { Controls().Hover(); }
 
-EMSCRIPTEN_KEEPALIVE void page_hover()
+// The host key a press of the key carrying character (a letter or digit)
+// hands to the mode, 0 when the press is the pilot's: controls::ModeKeyOf.
+EMSCRIPTEN_KEEPALIVE int page_mode_key(int character, int shift)
 {
-    sim::Vessel* vessel = Pilot();
-    if (vessel == nullptr) return;
-    page_set_autopilot(0);
-    sim::Host::SetThrust(*vessel, vessel->state.thrust_e, Round(Gravity(*vessel)), vessel->state.thrust_n);
+    if (character <= 0 || character > 127) return 0;
+    return static_cast<int>(sim::controls::ModeKeyOf(static_cast<char>(character), shift != 0));
 }
 
 // True once the host saw the module do something no host allows.

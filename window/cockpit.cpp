@@ -1,10 +1,8 @@
-// The cockpit: the pilot's input turned into host calls and thrust, the
-// world stepped at a fixed step, and the window's picture painted.
+// The cockpit: the pilot's input turned into host calls and the controls,
+// and the window's picture painted.
 #include <stdint.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -14,8 +12,6 @@ namespace sim {
 namespace window {
 
 namespace {
-
-const double Pi = 3.14159265358979323846;
 
 // 0x00BBGGRR.
 const DWORD BoxColour = 0x00402010;
@@ -38,26 +34,6 @@ const uint32_t Windows1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
-double Round(double value)
-{
-    return std::round(value * 1000) / 1000 + 0.0;  // + 0.0: no negative zero
-}
-
-double LocalGravity(const Host& host, const Vessel& vessel)
-{
-    const Body* body = host.ReferenceBody(vessel);
-    if (body == nullptr) return 0;
-    const double r = body->radius + vessel.state.alt;
-    return r > 0 ? body->gravity * (body->radius / r) * (body->radius / r) : 0;
-}
-
-std::string Format(const char* format, double a, double b = 0, double c = 0, double d = 0)
-{
-    char text[256];
-    snprintf(text, sizeof text, format, a, b, c, d);
-    return text;
-}
-
 void PutText(RasterSurface& surface, int x, int y, const std::string& text)
 {
     surface.Text(x, y, text.data(), static_cast<int>(text.size()));
@@ -67,32 +43,14 @@ void PutText(RasterSurface& surface, int x, int y, const std::string& text)
 
 // ---- Pieces without state -------------------------------------------------------
 
-DWORD HostKeyOf(SDL_Scancode scancode)
+char KeyCharacter(SDL_Scancode scancode)
 {
-    // The host numbers the keys by their place on the keyboard, row by row.
-    static const SDL_Scancode top_row[] = {SDL_SCANCODE_Q, SDL_SCANCODE_W, SDL_SCANCODE_E, SDL_SCANCODE_R,
-                                           SDL_SCANCODE_T, SDL_SCANCODE_Y, SDL_SCANCODE_U, SDL_SCANCODE_I,
-                                           SDL_SCANCODE_O, SDL_SCANCODE_P};
-    static const SDL_Scancode middle_row[] = {SDL_SCANCODE_A, SDL_SCANCODE_S, SDL_SCANCODE_D,
-                                              SDL_SCANCODE_F, SDL_SCANCODE_G, SDL_SCANCODE_H,
-                                              SDL_SCANCODE_J, SDL_SCANCODE_K, SDL_SCANCODE_L};
-    static const SDL_Scancode bottom_row[] = {SDL_SCANCODE_Z, SDL_SCANCODE_X, SDL_SCANCODE_C, SDL_SCANCODE_V,
-                                              SDL_SCANCODE_B, SDL_SCANCODE_N, SDL_SCANCODE_M};
-    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_0)
-        return OAPI_KEY_1 + static_cast<DWORD>(scancode - SDL_SCANCODE_1);
-    for (DWORD i = 0; i < sizeof top_row / sizeof top_row[0]; ++i)
-        if (top_row[i] == scancode) return OAPI_KEY_Q + i;
-    for (DWORD i = 0; i < sizeof middle_row / sizeof middle_row[0]; ++i)
-        if (middle_row[i] == scancode) return OAPI_KEY_A + i;
-    for (DWORD i = 0; i < sizeof bottom_row / sizeof bottom_row[0]; ++i)
-        if (bottom_row[i] == scancode) return OAPI_KEY_Z + i;
-    return 0;
-}
-
-bool IsModeKey(SDL_Scancode scancode)
-{
-    return scancode == SDL_SCANCODE_T || scancode == SDL_SCANCODE_C || scancode == SDL_SCANCODE_M ||
-           scancode == SDL_SCANCODE_B || (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_8);
+    // SDL numbers the letters and the digits 1 to 9, then 0, in order.
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
+        return static_cast<char>('A' + (scancode - SDL_SCANCODE_A));
+    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
+        return static_cast<char>('1' + (scancode - SDL_SCANCODE_1));
+    return scancode == SDL_SCANCODE_0 ? '0' : 0;
 }
 
 int ButtonAt(const FrameLayout& layout, int x, int y)
@@ -181,18 +139,6 @@ std::vector<std::string> WrapText(const std::string& text, size_t width)
     return lines;
 }
 
-VesselState DemoStart(Host& host)
-{
-    VesselState state;
-    double target_lon = 0, target_lat = 0;
-    std::string error;
-    flight::DemoStartState(host, flight::DemoOptions(), state, target_lon, target_lat, error);
-    Vessel probe;  // the local gravity at the start, held by the vertical thrust
-    probe.state = state;
-    state.thrust_u = Round(LocalGravity(host, probe));
-    return state;
-}
-
 std::string FreeFileName(const std::string& prefix, const std::string& extension)
 {
     for (int number = 1;; ++number) {
@@ -204,7 +150,7 @@ std::string FreeFileName(const std::string& prefix, const std::string& extension
 
 // ---- The cockpit ----------------------------------------------------------------
 
-Cockpit::Cockpit(Host& host) : host_(host), step_(flight::FlightOptions().step)
+Cockpit::Cockpit(Host& host) : host_(host), controls_(host)
 {
     text_font_.face = small_font_.face = "Courier New";
     box_pen_.style = field_pen_.style = 1;
@@ -227,9 +173,11 @@ bool Cockpit::Begin(const std::string& scenario, int size, std::string& error)
     }
     Display* display = nullptr;
     if (scenario.empty()) {
-        Vessel* vessel = host_.MakeVessel(DemoVesselName, error);
+        VesselState start;
+        if (!controls::DemoStart(host_, start, error)) return false;
+        Vessel* vessel = host_.MakeVessel(flight::DemoVesselName, error);
         if (vessel == nullptr) return false;
-        vessel->state = DemoStart(host_);
+        vessel->state = start;
         display = host_.OpenDisplay(size, size, *vessel, error);
         if (display == nullptr) return false;
     } else {
@@ -249,20 +197,9 @@ bool Cockpit::Begin(const std::string& scenario, int size, std::string& error)
         error = "display " + std::to_string(display->number) + " is too large or empty to show";
         return false;
     }
-    display_number_ = display->number;
-    host_.SelectDisplay(display_number_);
+    controls_.Begin(display->number);
+    host_.SelectDisplay(display->number);
     return true;
-}
-
-Display* Cockpit::Screen()
-{
-    return display_number_ != 0 ? host_.FindDisplay(display_number_) : nullptr;
-}
-
-Vessel* Cockpit::Pilot()
-{
-    Display* display = Screen();
-    return display != nullptr ? display->vessel : nullptr;
 }
 
 FrameLayout Cockpit::Frame()
@@ -360,11 +297,11 @@ void Cockpit::KeyDown(const SDL_KeyboardEvent& key)
         quit_ = true;
         return;
     }
-    const DWORD host_key = HostKeyOf(scancode);
-    const bool to_mode = host_key != 0 && (modifiers & (KMOD_CTRL | KMOD_ALT)) == 0 &&
-                         ((modifiers & KMOD_SHIFT) != 0 || IsModeKey(scancode));
-    if (to_mode) {
-        if (key.repeat == 0) PressKey(host_key);
+    const DWORD mode_key = (modifiers & (KMOD_CTRL | KMOD_ALT)) == 0
+                               ? controls::ModeKeyOf(KeyCharacter(scancode), (modifiers & KMOD_SHIFT) != 0)
+                               : 0;
+    if (mode_key != 0) {
+        if (key.repeat == 0) PressKey(mode_key);
     } else {
         FlightKey(scancode);
     }
@@ -420,80 +357,48 @@ void Cockpit::PressKey(DWORD key)
 
 bool Cockpit::FlightKey(SDL_Scancode scancode)
 {
-    Vessel* vessel = Pilot();
-    if (vessel == nullptr) return false;
+    if (Pilot() == nullptr) return false;
     switch (scancode) {
     case SDL_SCANCODE_W:
     case SDL_SCANCODE_UP:
-        AddThrust(0, 0, ThrustStep);
+        controls_.AddThrust(0, 0, 1);
         return true;
     case SDL_SCANCODE_S:
     case SDL_SCANCODE_DOWN:
-        AddThrust(0, 0, -ThrustStep);
+        controls_.AddThrust(0, 0, -1);
         return true;
     case SDL_SCANCODE_I:
     case SDL_SCANCODE_KP_8:
-        AddThrust(ThrustStep, 0, 0);
+        controls_.AddThrust(1, 0, 0);
         return true;
     case SDL_SCANCODE_K:
     case SDL_SCANCODE_KP_2:
-        AddThrust(-ThrustStep, 0, 0);
+        controls_.AddThrust(-1, 0, 0);
         return true;
     case SDL_SCANCODE_J:
     case SDL_SCANCODE_KP_4:
-        AddThrust(0, -ThrustStep, 0);
+        controls_.AddThrust(0, -1, 0);
         return true;
     case SDL_SCANCODE_L:
     case SDL_SCANCODE_KP_6:
-        AddThrust(0, ThrustStep, 0);
+        controls_.AddThrust(0, 1, 0);
         return true;
     case SDL_SCANCODE_X:
     case SDL_SCANCODE_KP_5:
-        SetAutopilot(false);
-        Host::SetThrust(*vessel, 0, vessel->state.thrust_u, 0);
+        controls_.NoSideThrust();
         return true;
     case SDL_SCANCODE_H:
-        SetAutopilot(false);
-        Host::SetThrust(*vessel, vessel->state.thrust_e, Round(LocalGravity(host_, *vessel)), vessel->state.thrust_n);
+        controls_.Hover();
         return true;
     case SDL_SCANCODE_A:
-        SetAutopilot(!autopilot_);
+        controls_.SetAutopilot(!controls_.Autopilot());
         return true;
     case SDL_SCANCODE_P:
     case SDL_SCANCODE_SPACE:
-        paused_ = !paused_;
+        controls_.SetPaused(!controls_.Paused());
         return true;
     default:
         return false;
-    }
-}
-
-// Forward and right are the vessel's own directions on the level plane.
-void Cockpit::AddThrust(double forward, double right, double up)
-{
-    Vessel* vessel = Pilot();
-    if (vessel == nullptr) return;
-    SetAutopilot(false);
-    const VesselState& s = vessel->state;
-    const double heading = s.heading * Pi / 180;
-    double east = s.thrust_e + forward * std::sin(heading) + right * std::cos(heading);
-    double north = s.thrust_n + forward * std::cos(heading) - right * std::sin(heading);
-    const double horizontal = std::hypot(east, north);
-    if (horizontal > HorizontalThrustLimit) {
-        east *= HorizontalThrustLimit / horizontal;
-        north *= HorizontalThrustLimit / horizontal;
-    }
-    const double vertical = std::max(0.0, std::min<double>(VerticalThrustLimit, s.thrust_u + up));
-    Host::SetThrust(*vessel, Round(east), Round(vertical), Round(north));
-}
-
-void Cockpit::SetAutopilot(bool on)
-{
-    Vessel* vessel = Pilot();
-    if (on && vessel != nullptr) {
-        if (!autopilot_) autopilot_.reset(new flight::Autopilot(host_, *vessel));
-    } else {
-        autopilot_.reset();
     }
 }
 
@@ -531,47 +436,7 @@ void Cockpit::RepeatHeldButton()
     FollowBox();
 }
 
-// ---- Time -------------------------------------------------------------------------------
-
-void Cockpit::Advance(double seconds)
-{
-    if (paused_ || !(seconds > 0)) return;
-    // A long stall (a window being dragged) does not become a jump.
-    pending_ += std::min(seconds, 0.25);
-    while (pending_ + 1e-9 >= step_) {
-        pending_ -= step_;
-        if (autopilot_) autopilot_->Update();
-        host_.Step(step_);
-        time_ += step_;
-    }
-}
-
 // ---- Output -------------------------------------------------------------------------------
-
-std::string Cockpit::StatusLine()
-{
-    Vessel* vessel = Pilot();
-    if (vessel == nullptr) return "no vessel";
-    const VesselState& s = vessel->state;
-    std::string line = Format("Alt %.1f m   VS %.2f m/s   HS %.2f m/s   t %.1f s", s.alt, s.vu,
-                              std::hypot(s.ve, s.vn), time_);
-    if (autopilot_) line += "   AUTOPILOT";
-    if (paused_) line += "   PAUSED";
-    return line;
-}
-
-std::string Cockpit::ThrustLine()
-{
-    Vessel* vessel = Pilot();
-    if (vessel == nullptr) return "";
-    const VesselState& s = vessel->state;
-    const double heading = s.heading * Pi / 180;
-    const double forward = s.thrust_e * std::sin(heading) + s.thrust_n * std::cos(heading);
-    const double right = s.thrust_e * std::cos(heading) - s.thrust_n * std::sin(heading);
-    // 0xB2: the superscript two of the module's 8-bit text.
-    return Format("Thrust up %.2f  fwd %.2f  right %.2f m/s\xB2   gravity %.2f", s.thrust_u, Round(forward),
-                  Round(right), LocalGravity(host_, *vessel));
-}
 
 void Cockpit::PrintTrace()
 {
@@ -622,7 +487,7 @@ void Cockpit::DrawStatus(RasterSurface& picture, const FrameLayout& frame)
     const int left = frame.screen_x / 4;
     int y = frame.height + text_font_.height / 2;
     picture.SetFont(&text_font_);
-    picture.SetTextColor(autopilot_ || paused_ ? AlertTextColour : StatusTextColour);
+    picture.SetTextColor(controls_.Autopilot() || controls_.Paused() ? AlertTextColour : StatusTextColour);
     PutText(picture, left, y, StatusLine());
     y += text_font_.height;
     picture.SetTextColor(StatusTextColour);

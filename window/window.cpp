@@ -103,8 +103,9 @@ int RunWindow(Host& host, const WindowOptions& options, std::string& error)
     int status = 0;
     {
         Cockpit cockpit(host);
+        const bool begun = cockpit.Begin(options.scenario, options.size, error);
         cockpit.SetPaused(options.paused);
-        if (!cockpit.Begin(options.scenario, options.size, error)) {
+        if (!begun) {
             status = 1;
         } else if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             error = std::string("cannot open a window: ") + SDL_GetError();

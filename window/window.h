@@ -8,8 +8,9 @@
 // Moon), or from a saved scenario.
 //
 // Cockpit holds everything but the SDL window itself: it takes SDL events,
-// steps the world at a fixed step, and paints the window's picture on a
-// raster surface. RunWindow puts that picture on the screen.
+// hands them to the mode or to the pilot's controls (controls/, which step
+// the world at a fixed step), and paints the window's picture on a raster
+// surface. RunWindow puts that picture on the screen.
 //
 // Keys (while no input box is open):
 //   T, C, M, B, 1 to 8      the mode's keys (Host::PressKey)
@@ -33,8 +34,8 @@
 #include <memory>
 #include <string>
 
+#include "controls/controls.h"
 #include "host/host_api.h"
-#include "flight/flight.h"
 #include "pictures/pictures.h"
 #include "sim/sim.h"
 
@@ -43,11 +44,9 @@ namespace window {
 
 // ---- Pieces without state -------------------------------------------------------
 
-// The host's key code of a key on the keyboard (letters and the digits of
-// the main rows), 0 for a key it has none for.
-DWORD HostKeyOf(SDL_Scancode scancode);
-// True for the keys that reach the mode without Shift: T, C, M, B, 1 to 8.
-bool IsModeKey(SDL_Scancode scancode);
+// The letter (upper case) or digit a key of the main rows carries, 0 for
+// any other key.
+char KeyCharacter(SDL_Scancode scancode);
 // The button (0 to 11) under a point of the framed picture, -1 for none.
 int ButtonAt(const FrameLayout& layout, int x, int y);
 // Typed UTF-8 as the module's 8-bit text (Windows-1252); a character that
@@ -57,36 +56,25 @@ std::string Utf8ToWindows1252(const std::string& utf8);
 // it can be.
 std::vector<std::string> WrapText(const std::string& text, size_t width);
 
-// Where the demo starts: on the Moon, 3 km from memory position 1 (as the
-// settings file holds it; built in, "Brighton/Moon") at bearing 250, 600 m
-// up, nose toward it, moving and sinking as the demo does; the thrust holds
-// the vertical speed (hover). For the vessel "Lander".
-VesselState DemoStart(Host& host);
-const char* const DemoVesselName = "Lander";
-
 // ---- The cockpit -------------------------------------------------------------------
 
 class Cockpit {
 public:
-    enum { HorizontalThrustLimit = 5, VerticalThrustLimit = 12 };  // m/s^2
-    static constexpr double ThrustStep = 0.1;                        // m/s^2 a key press
-
     explicit Cockpit(Host& host);
     ~Cockpit();
     Cockpit(const Cockpit&) = delete;
     Cockpit& operator=(const Cockpit&) = delete;
 
-    // With the module started: the demo's world with a display of side size
-    // open on its vessel, or the world of a scenario file (the display shown
+    // With the module started: the demo's world (controls::DemoStart) with a
+    // display of side size open on its vessel, or the world of a scenario file (the display shown
     // is the current one after the load; a scenario without displays gets
     // one on its first vessel). False with a reason.
     bool Begin(const std::string& scenario, int size, std::string& error);
 
     // One event of the window: keys, typed text, mouse buttons, quit.
     void HandleEvent(const SDL_Event& event);
-    // Real seconds have passed: the world moves on in fixed steps (none while
-    // paused). Steps left over wait for the next call.
-    void Advance(double seconds);
+    // Real seconds have passed: Controls::Advance.
+    void Advance(double seconds) { controls_.Advance(seconds); }
     // Once a frame: a display button held down gets its held event
     // (PANEL_MOUSE_LBPRESSED or RBPRESSED), as the host repeats it.
     void RepeatHeldButton();
@@ -97,14 +85,14 @@ public:
     // Writes the world to a file; false with a reason.
     bool SaveScenario(const std::string& file, std::string& error);
 
-    Display* Screen();  // the display shown, null before Begin
-    Vessel* Pilot();    // its vessel
+    Display* Screen() { return controls_.Screen(); }  // the display shown, null before Begin
+    Vessel* Pilot() { return controls_.Pilot(); }      // its vessel
     FrameLayout Frame();
-    double Time() const { return time_; }
-    double Step() const { return step_; }
-    bool Paused() const { return paused_; }
-    void SetPaused(bool paused) { paused_ = paused; }
-    bool Autopilot() const { return autopilot_ != nullptr; }
+    double Time() const { return controls_.Time(); }
+    double Step() const { return controls_.Step(); }
+    bool Paused() const { return controls_.Paused(); }
+    void SetPaused(bool paused) { controls_.SetPaused(paused); }
+    bool Autopilot() const { return controls_.Autopilot(); }
     bool QuitRequested() const { return quit_; }
     const std::string& BoxText() const { return box_text_; }
     bool EntryRefused() const { return refused_; }
@@ -112,8 +100,8 @@ public:
     bool TakeSaveRequest();
     bool TakeScreenshotRequest();
 
-    std::string StatusLine();
-    std::string ThrustLine();
+    std::string StatusLine() { return controls_.StatusLine(); }
+    std::string ThrustLine() { return controls_.ThrustLine(controls::Charset::Windows1252); }
 
 private:
     void KeyDown(const SDL_KeyboardEvent& key);
@@ -122,18 +110,13 @@ private:
     void Mouse(const SDL_MouseButtonEvent& button, bool down);
     void PressKey(DWORD key);
     void FollowBox();
-    void AddThrust(double forward, double right, double up);
-    void SetAutopilot(bool on);
     void DrawBox(RasterSurface& picture, const FrameLayout& frame);
     void DrawStatus(RasterSurface& picture, const FrameLayout& frame);
 
     Host& host_;
-    int display_number_ = 0;
-    double step_;
-    double time_ = 0, pending_ = 0;
-    bool paused_ = false, quit_ = false;
+    controls::Controls controls_;
+    bool quit_ = false;
     bool save_request_ = false, screenshot_request_ = false;
-    std::unique_ptr<flight::Autopilot> autopilot_;
 
     // The box as the window shows it: which opening, the text typed so far,
     // and whether the last Enter was refused.

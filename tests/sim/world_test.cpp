@@ -133,6 +133,28 @@ TEST_F(World, AFallingVesselStopsOnTheGroundAndThrustAgainstGravityHovers)
     EXPECT_NEAR(sliding->state.lat, 0, 1e-12);
 }
 
+TEST_F(World, GravityFallsWithTheSquareOfTheDistanceAndTheStepAppliesIt)
+{
+    const sim::Body& moon = *host.FindBody("Moon");
+    struct Case {
+        double altitude, gravity;
+    } cases[] = {
+        {0, moon.gravity},
+        {moon.radius, moon.gravity / 4},
+        {-moon.radius / 2, moon.gravity * 4},
+        {-moon.radius, 0},  // at the centre, and below it: none
+        {-2 * moon.radius, 0},
+    };
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(moon.GravityAt(c.altitude), c.gravity) << c.altitude;
+
+    sim::VesselState state;
+    state.body = "Moon";
+    state.alt = 5000;
+    sim::Vessel* vessel = Make("G", state);
+    host.Step(0.5);
+    EXPECT_DOUBLE_EQ(vessel->state.vu, -moon.GravityAt(5000) * 0.5);
+}
+
 TEST_F(World, Date2IntGivesYearMonthDayAsSixDigits)
 {
     EXPECT_EQ(Date2Int(HostText("Aug 28 2016")), 160828);

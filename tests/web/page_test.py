@@ -197,6 +197,7 @@ def main():
     driver = start_browser(chromium, chromedriver, profile)
     failures = []
     try:
+        from selenium.webdriver.common.action_chains import ActionChains
         from selenium.webdriver.common.by import By
         from selenium.webdriver.common.keys import Keys
 
@@ -252,6 +253,19 @@ def main():
             failures.append("pressing TGT gave %r" % pressed)
 
         check_pixels(snapshot, failures)
+
+        # Keys on the page: the mode's keys and shifted letters reach the mode
+        # under the host's codes; flight keys and other digits do not.
+        driver.execute_script("if (document.activeElement) document.activeElement.blur();")
+        ActionChains(driver).send_keys("m").key_down(Keys.SHIFT).send_keys("w").key_up(Keys.SHIFT).send_keys(
+            "w9").perform()
+        keys = driver.execute_script("return window.tarvikPage.commands.filter((line) => line.startsWith('key '));")
+        if keys != ["key 50", "key 17"]:
+            failures.append("the keys M, Shift+W, W and 9 ran %r" % keys)
+        thrust = wait_for(driver, "const t = document.getElementById('thrust').textContent;"
+                                  " return t.includes('m/s\u00b2') && t;", "the thrust line")
+        if "gravity 1.6" not in thrust:
+            failures.append("the thrust line reads %r" % thrust)
 
         errors = snapshot["scriptErrors"] + snapshot["hostErrors"]
         errors += [entry["message"] for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]

@@ -122,8 +122,9 @@ TEST(WindowKeys, HostCodesFollowTheKeyboardRows)
         {SDL_SCANCODE_KP_1, 0, false}, {SDL_SCANCODE_RETURN, 0, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(sim::window::HostKeyOf(c.scancode), c.code) << SDL_GetScancodeName(c.scancode);
-        EXPECT_EQ(sim::window::IsModeKey(c.scancode), c.mode_key) << SDL_GetScancodeName(c.scancode);
+        const char key = sim::window::KeyCharacter(c.scancode);
+        EXPECT_EQ(sim::HostKeyOf(key), c.code) << SDL_GetScancodeName(c.scancode);
+        EXPECT_EQ(sim::controls::IsModeKey(key), c.mode_key) << SDL_GetScancodeName(c.scancode);
     }
 }
 
@@ -375,7 +376,7 @@ TEST_F(CockpitTest, ThrustKeysMoveThrustInTheirDirectionWithinLimits)
     EXPECT_NEAR(s.thrust_n, std::round(-0.1 * std::sin(heading) * 1000) / 1000, 1e-9);
 
     for (int i = 0; i < 200; ++i) Send(Key(SDL_SCANCODE_J, KMOD_NONE, 1));
-    EXPECT_NEAR(std::hypot(s.thrust_e, s.thrust_n), Cockpit::HorizontalThrustLimit, 0.01);
+    EXPECT_NEAR(std::hypot(s.thrust_e, s.thrust_n), sim::controls::Controls::HorizontalThrustLimit, 0.01);
     Send(Key(SDL_SCANCODE_X));
     EXPECT_EQ(s.thrust_e, 0);
     EXPECT_EQ(s.thrust_n, 0);
@@ -384,7 +385,7 @@ TEST_F(CockpitTest, ThrustKeysMoveThrustInTheirDirectionWithinLimits)
     for (int i = 0; i < 200; ++i) Send(Key(SDL_SCANCODE_DOWN, KMOD_NONE, 1));
     EXPECT_EQ(s.thrust_u, 0);
     for (int i = 0; i < 200; ++i) Send(Key(SDL_SCANCODE_UP, KMOD_NONE, 1));
-    EXPECT_EQ(s.thrust_u, Cockpit::VerticalThrustLimit);
+    EXPECT_EQ(s.thrust_u, sim::controls::Controls::VerticalThrustLimit);
     Send(Key(SDL_SCANCODE_H));
     EXPECT_EQ(s.thrust_u, hover);
 }
