@@ -6,7 +6,8 @@ namespace drawing {
 namespace {
 
 const char* const OpNames[OpKindCount] = {
-    "font", "pen", "brush", "align", "color", "charsize", "text", "moveto", "lineto", "line", "rect", "ellipse", "polygon",
+    "font", "pen", "brush", "align", "color", "charsize", "text",
+    "moveto", "lineto", "line", "rect", "ellipse", "polygon",
 };
 
 }  // namespace
