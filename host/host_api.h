@@ -216,8 +216,11 @@ struct Slots2024 {
     enum : int { Destructor, TARVIK_SURFACE_SLOTS_2024(TARVIK_SURFACE_SLOT) Count };
 };
 
-// The host's tables, held to at compile time. The module reads either
-// release's slots from the same object: a vtable pointer and nothing else.
+// The host's tables, held to at compile time on every width: a slot off by
+// one would only show at run time, as one operation drawn for another (an
+// ellipse where a rectangle belongs). The module reads either release's
+// slots from the same object, so both declarations are a vtable pointer and
+// nothing else.
 static_assert(sizeof(oapi::Sketchpad) == sizeof(void*) && sizeof(Sketchpad2024) == sizeof(void*),
               "a surface is its vtable pointer alone");
 static_assert(Slots2016::SetFont == 1 && Slots2016::Text == 12 && Slots2016::TextW == 13 &&
