@@ -19,6 +19,7 @@
 #include <string>
 
 #include "display/display.h"
+#include "drawing/drawing.h"
 #include "sim/sim.h"
 
 namespace benchmark {
@@ -76,53 +77,25 @@ void ClearReplay();
 
 // ---- Surfaces -----------------------------------------------------------------
 
-// A surface that draws nothing and counts its operations. Selections are
-// kept so that each Set* returns what was selected before, as a host does.
-class NullSurface : public DrawSurface {
+// A surface that draws nothing and counts its operations. Its selections
+// answer what was selected before, as a host's do.
+class NullSurface : public drawing::OpSurface {
 public:
     long long operations = 0;
 
-    oapi::Font* SetFont(oapi::Font* font) override;
-    oapi::Pen* SetPen(oapi::Pen* pen) override;
-    oapi::Brush* SetBrush(oapi::Brush* brush) override;
-    void SetTextAlign(TAlign_horizontal horizontal, TAlign_vertical vertical = TOP) override;
-    DWORD SetTextColor(DWORD colour) override;
-    DWORD GetCharSize() override;
-    bool Text(int x, int y, const char* text, int length) override;
-    void MoveTo(int x, int y) override;
-    void LineTo(int x, int y) override;
-    void Line(int x0, int y0, int x1, int y1) override;
-    void Rectangle(int x0, int y0, int x1, int y1) override;
-    void Ellipse(int x0, int y0, int x1, int y1) override;
-    void Polygon(const IVECTOR2* points, int count) override;
-
-private:
-    oapi::Font* font_ = nullptr;
-    oapi::Pen* pen_ = nullptr;
-    oapi::Brush* brush_ = nullptr;
-    DWORD colour_ = 0;
+protected:
+    DWORD Take(const drawing::Op& op) override;
 };
 
 // Hands every operation on to another surface inside a HostScope, so that
 // what the host's surface does counts as the host's; counts them too.
-class HostSurface : public DrawSurface {
+class HostSurface : public drawing::OpSurface {
 public:
     explicit HostSurface(DrawSurface& inner) : inner_(inner) {}
     long long operations = 0;
 
-    oapi::Font* SetFont(oapi::Font* font) override;
-    oapi::Pen* SetPen(oapi::Pen* pen) override;
-    oapi::Brush* SetBrush(oapi::Brush* brush) override;
-    void SetTextAlign(TAlign_horizontal horizontal, TAlign_vertical vertical = TOP) override;
-    DWORD SetTextColor(DWORD colour) override;
-    DWORD GetCharSize() override;
-    bool Text(int x, int y, const char* text, int length) override;
-    void MoveTo(int x, int y) override;
-    void LineTo(int x, int y) override;
-    void Line(int x0, int y0, int x1, int y1) override;
-    void Rectangle(int x0, int y0, int x1, int y1) override;
-    void Ellipse(int x0, int y0, int x1, int y1) override;
-    void Polygon(const IVECTOR2* points, int count) override;
+protected:
+    DWORD Take(const drawing::Op& op) override;
 
 private:
     DrawSurface& inner_;

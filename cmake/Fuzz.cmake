@@ -14,7 +14,7 @@ endif()
 # The module has no run-time type information, so no vptr checks.
 set(_fuzz_sanitizers address,undefined,float-cast-overflow)
 set(_fuzz_options -fno-sanitize=vptr -fno-sanitize-recover=all -fno-omit-frame-pointer)
-foreach(_lib tarvik_module tarvik_sim)
+foreach(_lib tarvik_module tarvik_sim tarvik_drawing)
   target_compile_options(${_lib} PRIVATE -fsanitize=fuzzer-no-link,${_fuzz_sanitizers} ${_fuzz_options})
   # Whatever links the instrumented code needs the sanitizers' run time.
   target_link_options(${_lib} INTERFACE -fsanitize=${_fuzz_sanitizers})

@@ -12,7 +12,7 @@ if(PICTURES_DEPS_FOUND)
   add_library(tarvik_pictures STATIC ${TARVIK_PICTURES_SOURCES})
   target_include_directories(tarvik_pictures PUBLIC ${CMAKE_SOURCE_DIR})
   # Host names are exported by the program, as in the rest of the simulator.
-  target_link_libraries(tarvik_pictures PUBLIC PkgConfig::PICTURES_DEPS Threads::Threads)
+  target_link_libraries(tarvik_pictures PUBLIC tarvik_drawing PkgConfig::PICTURES_DEPS Threads::Threads)
   target_link_libraries(tarvik-sim PRIVATE tarvik_pictures)
   target_compile_definitions(tarvik-sim PRIVATE TARVIK_HAVE_PICTURES)
   set(TARVIK_TEST_LIBS_pictures tarvik_pictures)

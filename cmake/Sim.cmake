@@ -2,6 +2,12 @@
 # program tarvik-sim that loads the plug-in and drives it. On Windows the
 # program is orbiter.exe, the host's own name, from which the plug-in imports
 # the host's interface.
+# The surface's operations as one list (drawing/), on which the simulator's
+# surfaces and the pictures' are built.
+file(GLOB TARVIK_DRAWING_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/drawing/*.cpp)
+add_library(tarvik_drawing STATIC ${TARVIK_DRAWING_SOURCES})
+target_include_directories(tarvik_drawing PUBLIC ${CMAKE_SOURCE_DIR})
+
 file(GLOB TARVIK_SIM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/sim/*.cpp)
 if(WIN32)
   # The plug-in there has the Microsoft ABI: sim/msabi/ calls its instances
@@ -12,7 +18,7 @@ if(WIN32)
 endif()
 add_library(tarvik_sim STATIC ${TARVIK_SIM_SOURCES})
 target_include_directories(tarvik_sim PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(tarvik_sim PUBLIC ${CMAKE_DL_LIBS})
+target_link_libraries(tarvik_sim PUBLIC tarvik_drawing ${CMAKE_DL_LIBS})
 if(WIN32)
   target_compile_definitions(tarvik_sim PUBLIC __USE_MINGW_ANSI_STDIO=1)
 endif()

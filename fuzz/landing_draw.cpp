@@ -19,36 +19,36 @@ class CheckingSurface : public sim::TraceSurface {
 public:
     CheckingSurface(DWORD char_size, const MFDTarvik* instance) : TraceSurface(char_size), instance_(instance) {}
 
-    bool Text(int x, int y, const char* text, int length) override
+protected:
+    DWORD Take(const drawing::Op& op) override
     {
-        FUZZ_CHECK(text != nullptr);
-        FUZZ_CHECK(length >= 0 && length < LineBufferSize);
-        FUZZ_CHECK(static_cast<size_t>(length) == strlen(text));
-        return TraceSurface::Text(x, y, text, length);
-    }
-    // The instance's own resources, or the host's (number 0), which the host
-    // selects before every draw.
-    oapi::Font* SetFont(oapi::Font* font) override
-    {
-        FUZZ_CHECK(font == nullptr || font->id == 0 || font == instance_->LabelFont);
-        return TraceSurface::SetFont(font);
-    }
-    oapi::Pen* SetPen(oapi::Pen* pen) override
-    {
-        FUZZ_CHECK(pen == nullptr || pen->id == 0 || pen == instance_->VectorPen || pen == instance_->GridPen ||
-                   pen == instance_->TargetPen);
-        return TraceSurface::SetPen(pen);
-    }
-    oapi::Brush* SetBrush(oapi::Brush* brush) override
-    {
-        FUZZ_CHECK(brush == nullptr || brush == instance_->GreenBrush || brush == instance_->AmberBrush ||
-                   brush == instance_->RedBrush);
-        return TraceSurface::SetBrush(brush);
-    }
-    void Polygon(const IVECTOR2* points, int count) override
-    {
-        FUZZ_CHECK(points != nullptr && count == 4);
-        TraceSurface::Polygon(points, count);
+        const drawing::DrawState& state = *op.state;
+        switch (op.kind) {
+        case drawing::OpKind::Text:
+            FUZZ_CHECK(op.text != nullptr);
+            FUZZ_CHECK(op.length >= 0 && op.length < LineBufferSize);
+            FUZZ_CHECK(static_cast<size_t>(op.length) == strlen(op.text));
+            break;
+        // The instance's own resources, or the host's (number 0), which the
+        // host selects before every draw.
+        case drawing::OpKind::Font:
+            FUZZ_CHECK(state.font == nullptr || state.font->id == 0 || state.font == instance_->LabelFont);
+            break;
+        case drawing::OpKind::Pen:
+            FUZZ_CHECK(state.pen == nullptr || state.pen->id == 0 || state.pen == instance_->VectorPen ||
+                       state.pen == instance_->GridPen || state.pen == instance_->TargetPen);
+            break;
+        case drawing::OpKind::Brush:
+            FUZZ_CHECK(state.brush == nullptr || state.brush == instance_->GreenBrush ||
+                       state.brush == instance_->AmberBrush || state.brush == instance_->RedBrush);
+            break;
+        case drawing::OpKind::Polygon:
+            FUZZ_CHECK(op.points != nullptr && op.count == 4);
+            break;
+        default:
+            break;
+        }
+        return TraceSurface::Take(op);
     }
 
 private:

@@ -130,11 +130,57 @@ enum : int {
 // ---------------------------------------------------------------------------
 // The drawing surface handed to a display's DrawDisplay (the host's
 // oapi::Sketchpad). Integer pixels, x to the right, y downward, origin top
-// left. Colours are 0x00BBGGRR. The virtual operations stand in the host's
-// slot order of its 2016 release, one slot each (Sketchpad2024 below has
-// the 2024 release's); the module calls only some, the others are declared
-// so that the slots line up, with bodies that do nothing for the surfaces
-// that need none of them.
+// left. Colours are 0x00BBGGRR. Each Set* returns what was selected before;
+// a null brush draws shapes as outlines only. GetCharSize answers the height
+// of a text line in pixels in its low 16 bits and the average character
+// width in its high 16 bits.
+//
+// The virtual operations stand in the host's slot order, one slot each, the
+// destructor at 0. The host's 2016 release and its 2024 release (and every
+// later build) lay them out alike up to Text (slot 12); then the 2016
+// release has TextW and the rest from TextBox on, the 2024 release the rest
+// one slot lower and TextW last. The operations are written once, in the
+// three runs below (each entry: the name, then the declaration), and each
+// release's order once, as its order of the runs; the two declarations and
+// the slot numbers (Slots2016, Slots2024) are made from that. The module
+// calls only some; the others are declared so that the slots line up, with
+// bodies that do nothing for the surfaces that need none of them.
+#define TARVIK_SURFACE_UP_TO_TEXT(X)                                                                       \
+    X(SetFont, virtual oapi::Font* SetFont(oapi::Font* font) = 0;)                                         \
+    X(SetPen, virtual oapi::Pen* SetPen(oapi::Pen* pen) = 0;)                                              \
+    X(SetBrush, virtual oapi::Brush* SetBrush(oapi::Brush* brush) = 0;)                                    \
+    X(SetTextAlign, virtual void SetTextAlign(oapi::Sketchpad::TAlign_horizontal horizontal,               \
+                                              oapi::Sketchpad::TAlign_vertical vertical = oapi::Sketchpad::TOP) = 0;) \
+    X(SetTextColor, virtual DWORD SetTextColor(DWORD colour) = 0;)                                         \
+    X(SetBackgroundColor, virtual DWORD SetBackgroundColor(DWORD) { return 0; })                           \
+    X(SetBackgroundMode, virtual void SetBackgroundMode(oapi::Sketchpad::BkgMode) {})                      \
+    X(GetCharSize, virtual DWORD GetCharSize() = 0;)                                                       \
+    X(GetTextWidth, virtual DWORD GetTextWidth(const char*, int = 0) { return 0; })                        \
+    X(SetOrigin, virtual void SetOrigin(int, int) {})                                                      \
+    X(GetOrigin, virtual void GetOrigin(int* x, int* y) const { *x = *y = 0; })                            \
+    X(Text, virtual bool Text(int x, int y, const char* text, int length) = 0;)
+#define TARVIK_SURFACE_TEXTW(X) X(TextW, virtual bool TextW(int, int, const wchar_t*, int) { return false; })
+#define TARVIK_SURFACE_FROM_TEXTBOX(X)                                                                     \
+    X(TextBox, virtual bool TextBox(int, int, int, int, const char*, int) { return false; })               \
+    X(Pixel, virtual void Pixel(int, int, DWORD) {})                                                       \
+    X(MoveTo, virtual void MoveTo(int x, int y) = 0;)                                                      \
+    X(LineTo, virtual void LineTo(int x, int y) = 0;)                                                      \
+    X(Line, virtual void Line(int x0, int y0, int x1, int y1) = 0;)                                        \
+    X(Rectangle, virtual void Rectangle(int x0, int y0, int x1, int y1) = 0;)                              \
+    X(Ellipse, virtual void Ellipse(int x0, int y0, int x1, int y1) = 0;)                                  \
+    X(Polygon, virtual void Polygon(const oapi::IVECTOR2* points, int count) = 0;)                         \
+    X(Polyline, virtual void Polyline(const oapi::IVECTOR2*, int) {})                                      \
+    X(PolyPolygon, virtual void PolyPolygon(const oapi::IVECTOR2*, const int*, int) {})                    \
+    X(PolyPolyline, virtual void PolyPolyline(const oapi::IVECTOR2*, const int*, int) {})                  \
+    X(GetDC, virtual HDC GetDC() { return nullptr; })
+
+// Each release's slot order, from slot 1.
+#define TARVIK_SURFACE_SLOTS_2016(X) TARVIK_SURFACE_UP_TO_TEXT(X) TARVIK_SURFACE_TEXTW(X) TARVIK_SURFACE_FROM_TEXTBOX(X)
+#define TARVIK_SURFACE_SLOTS_2024(X) TARVIK_SURFACE_UP_TO_TEXT(X) TARVIK_SURFACE_FROM_TEXTBOX(X) TARVIK_SURFACE_TEXTW(X)
+
+// What an entry becomes: its declaration, or its name as a slot number.
+#define TARVIK_SURFACE_DECLARATION(name, ...) __VA_ARGS__
+#define TARVIK_SURFACE_SLOT(name, ...) name,
 
 namespace oapi {
 class Sketchpad {
@@ -143,47 +189,18 @@ public:
     enum TAlign_vertical { TOP = 0, BASELINE = 1, BOTTOM = 2 };
     enum BkgMode { BK_TRANSPARENT = 0, BK_OPAQUE = 1 };
 
-    virtual ~Sketchpad() {}                                                    // slot 0
-    // Each Set* returns what was selected before. A null brush draws shapes
-    // as outlines only.
-    virtual Font* SetFont(Font* font) = 0;                                     // 1
-    virtual Pen* SetPen(Pen* pen) = 0;                                         // 2
-    virtual Brush* SetBrush(Brush* brush) = 0;                                 // 3
-    virtual void SetTextAlign(TAlign_horizontal horizontal, TAlign_vertical vertical = TOP) = 0;  // 4
-    virtual DWORD SetTextColor(DWORD colour) = 0;                              // 5
-    virtual DWORD SetBackgroundColor(DWORD) { return 0; }                      // 6
-    virtual void SetBackgroundMode(BkgMode) {}                                 // 7
-    // Low 16 bits: the height of a text line in pixels; high 16 bits: the
-    // average character width.
-    virtual DWORD GetCharSize() = 0;                                           // 8
-    virtual DWORD GetTextWidth(const char*, int = 0) { return 0; }             // 9
-    virtual void SetOrigin(int, int) {}                                        // 10
-    virtual void GetOrigin(int* x, int* y) const { *x = *y = 0; }              // 11
-    virtual bool Text(int x, int y, const char* text, int length) = 0;         // 12
-    virtual bool TextW(int, int, const wchar_t*, int) { return false; }        // 13
-    virtual bool TextBox(int, int, int, int, const char*, int) { return false; }  // 14
-    virtual void Pixel(int, int, DWORD) {}                                     // 15
-    virtual void MoveTo(int x, int y) = 0;                                     // 16
-    virtual void LineTo(int x, int y) = 0;                                     // 17
-    virtual void Line(int x0, int y0, int x1, int y1) = 0;                     // 18
-    virtual void Rectangle(int x0, int y0, int x1, int y1) = 0;                // 19
-    virtual void Ellipse(int x0, int y0, int x1, int y1) = 0;                  // 20
-    virtual void Polygon(const IVECTOR2* points, int count) = 0;               // 21
-    virtual void Polyline(const IVECTOR2*, int) {}                             // 22
-    virtual void PolyPolygon(const IVECTOR2*, const int*, int) {}              // 23
-    virtual void PolyPolyline(const IVECTOR2*, const int*, int) {}             // 24
-    virtual HDC GetDC() { return nullptr; }                                    // 25
+    virtual ~Sketchpad() {}
+    TARVIK_SURFACE_SLOTS_2016(TARVIK_SURFACE_DECLARATION)
 };
 }  // namespace oapi
 
 // The module's name for the host's surface.
 typedef oapi::Sketchpad DrawSurface;
 
-// The same surface as the host's 2024 release (and every later build) lays
-// out its vtable: from TextBox on each slot is one lower, and TextW comes
-// after PolyPolyline. A host whose oapiGetOrbiterVersion() is
-// FirstVersionWith2024Surface or later hands its surfaces in this layout;
-// the object is the same oapi::Sketchpad, only the slots differ.
+// The same surface as a host of the 2024 release lays out its vtable. A host
+// whose oapiGetOrbiterVersion() is FirstVersionWith2024Surface or later
+// hands its surfaces in this layout; the object is the same oapi::Sketchpad,
+// only the slots differ.
 enum { FirstVersionWith2024Surface = 240000 };
 
 class Sketchpad2024 {
@@ -192,33 +209,34 @@ public:
     typedef oapi::Sketchpad::TAlign_vertical TAlign_vertical;
     typedef oapi::Sketchpad::BkgMode BkgMode;
 
-    virtual ~Sketchpad2024() {}                                                // slot 0
-    virtual oapi::Font* SetFont(oapi::Font* font) = 0;                         // 1
-    virtual oapi::Pen* SetPen(oapi::Pen* pen) = 0;                             // 2
-    virtual oapi::Brush* SetBrush(oapi::Brush* brush) = 0;                     // 3
-    virtual void SetTextAlign(TAlign_horizontal horizontal, TAlign_vertical vertical = oapi::Sketchpad::TOP) = 0;  // 4
-    virtual DWORD SetTextColor(DWORD colour) = 0;                              // 5
-    virtual DWORD SetBackgroundColor(DWORD) = 0;                               // 6
-    virtual void SetBackgroundMode(BkgMode) = 0;                               // 7
-    virtual DWORD GetCharSize() = 0;                                           // 8
-    virtual DWORD GetTextWidth(const char*, int = 0) = 0;                      // 9
-    virtual void SetOrigin(int, int) = 0;                                      // 10
-    virtual void GetOrigin(int* x, int* y) const = 0;                          // 11
-    virtual bool Text(int x, int y, const char* text, int length) = 0;         // 12
-    virtual bool TextBox(int, int, int, int, const char*, int) = 0;            // 13
-    virtual void Pixel(int, int, DWORD) = 0;                                   // 14
-    virtual void MoveTo(int x, int y) = 0;                                     // 15
-    virtual void LineTo(int x, int y) = 0;                                     // 16
-    virtual void Line(int x0, int y0, int x1, int y1) = 0;                     // 17
-    virtual void Rectangle(int x0, int y0, int x1, int y1) = 0;                // 18
-    virtual void Ellipse(int x0, int y0, int x1, int y1) = 0;                  // 19
-    virtual void Polygon(const oapi::IVECTOR2* points, int count) = 0;         // 20
-    virtual void Polyline(const oapi::IVECTOR2*, int) = 0;                     // 21
-    virtual void PolyPolygon(const oapi::IVECTOR2*, const int*, int) = 0;      // 22
-    virtual void PolyPolyline(const oapi::IVECTOR2*, const int*, int) = 0;     // 23
-    virtual HDC GetDC() = 0;                                                   // 24
-    virtual bool TextW(int, int, const wchar_t*, int) = 0;                     // 25
+    virtual ~Sketchpad2024() {}
+    TARVIK_SURFACE_SLOTS_2024(TARVIK_SURFACE_DECLARATION)
 };
+
+// Each operation's slot in each release: Slots2016::TextW is 13,
+// Slots2024::TextW 25.
+struct Slots2016 {
+    enum : int { Destructor, TARVIK_SURFACE_SLOTS_2016(TARVIK_SURFACE_SLOT) Count };
+};
+struct Slots2024 {
+    enum : int { Destructor, TARVIK_SURFACE_SLOTS_2024(TARVIK_SURFACE_SLOT) Count };
+};
+
+// The host's tables, held to at compile time on every width: a slot off by
+// one would only show at run time, as one operation drawn for another (an
+// ellipse where a rectangle belongs). The module reads either release's
+// slots from the same object, so both declarations are a vtable pointer and
+// nothing else.
+static_assert(sizeof(oapi::Sketchpad) == sizeof(void*) && sizeof(Sketchpad2024) == sizeof(void*),
+              "a surface is its vtable pointer alone");
+static_assert(Slots2016::SetFont == 1 && Slots2016::Text == 12 && Slots2016::TextW == 13 &&
+                  Slots2016::TextBox == 14 && Slots2016::MoveTo == 16 && Slots2016::Polygon == 21 &&
+                  Slots2016::GetDC == 25 && Slots2016::Count == 26,
+              "the 2016 release's surface slots");
+static_assert(Slots2024::SetFont == 1 && Slots2024::Text == 12 && Slots2024::TextBox == 13 &&
+                  Slots2024::MoveTo == 15 && Slots2024::Polygon == 20 && Slots2024::GetDC == 24 &&
+                  Slots2024::TextW == 25 && Slots2024::Count == 26,
+              "the 2024 release's surface slots: from TextBox on one lower, TextW last");
 
 // ---------------------------------------------------------------------------
 // Vessels.

@@ -2,8 +2,8 @@
 // and the files made of pictures (runs of frames with their animation, the
 // flight plot).
 //
-// RasterSurface is a DrawSurface that paints with Cairo into an RGB image
-// (black background) and saves it as PNG. DisplayRenderer draws a display
+// RasterSurface is a surface (a drawing::OpSurface) that paints with Cairo
+// into an RGB image (black background) and saves it as PNG. DisplayRenderer draws a display
 // instance onto one, either the screen alone or the screen set in a frame
 // with its twelve buttons and their labels, the way a pilot sees it.
 //
@@ -56,7 +56,7 @@ struct Rgb {
     uint8_t r, g, b;
 };
 
-class RasterSurface : public DrawSurface {
+class RasterSurface : public drawing::OpSurface {
 public:
     enum : DWORD { DefaultPenColour = 0x00A0FFA0, DefaultTextColour = 0x00FFFFFF };
     // Sides beyond this are drawn at this size.
@@ -85,19 +85,8 @@ public:
     // Copies another surface's picture with its top left corner at (x, y).
     void DrawImage(const RasterSurface& image, int x, int y);
 
-    oapi::Font* SetFont(oapi::Font* font) override;
-    oapi::Pen* SetPen(oapi::Pen* pen) override;
-    oapi::Brush* SetBrush(oapi::Brush* brush) override;
-    void SetTextAlign(TAlign_horizontal horizontal, TAlign_vertical vertical = TOP) override;
-    DWORD SetTextColor(DWORD colour) override;
-    DWORD GetCharSize() override;
-    bool Text(int x, int y, const char* text, int length) override;
-    void MoveTo(int x, int y) override;
-    void LineTo(int x, int y) override;
-    void Line(int x0, int y0, int x1, int y1) override;
-    void Rectangle(int x0, int y0, int x1, int y1) override;
-    void Ellipse(int x0, int y0, int x1, int y1) override;
-    void Polygon(const IVECTOR2* points, int count) override;
+protected:
+    DWORD Take(const drawing::Op& op) override;
 
 private:
     struct Impl;

@@ -1,4 +1,4 @@
-// RasterSurface: the DrawSurface operations painted with Cairo.
+// RasterSurface: the surface's operations painted with Cairo.
 #include "pictures/pictures.h"
 
 #include <cairo.h>
@@ -96,11 +96,8 @@ struct RasterSurface::Impl {
     cairo_font_options_t* font_options = nullptr;
     int host_line_height = 8;
 
-    oapi::Font* font = nullptr;
-    oapi::Pen* pen = nullptr;
-    oapi::Brush* brush = nullptr;
-    int align_h = LEFT, align_v = TOP;
-    DWORD text_colour = DefaultTextColour;
+    // The state of the operation being carried out.
+    const drawing::DrawState* state = nullptr;
     int cursor_x = 0, cursor_y = 0;
 
     // Faces by family, style and line height; kept for the surface's life,
@@ -154,6 +151,7 @@ struct RasterSurface::Impl {
 
     const ScaledFace& CurrentFace()
     {
+        const oapi::Font* font = state->font;
         if (!font) return Face(kHostFamily, 0, host_line_height);
         int line_height = std::abs(font->height);
         if (line_height == 0) line_height = host_line_height;
@@ -163,6 +161,7 @@ struct RasterSurface::Impl {
     // The pen in force; false when it draws nothing.
     bool PenInForce(int& width, DWORD& colour, bool& dashed) const
     {
+        const oapi::Pen* pen = state->pen;
         if (!pen) {
             width = 1;
             colour = DefaultPenColour;
@@ -222,11 +221,17 @@ struct RasterSurface::Impl {
         Stroke();
     }
 
+    // The drawing operations, with the state of the operation.
+    bool Text(int x, int y, const char* text, int length);
+    void Rectangle(int x0, int y0, int x1, int y1);
+    void Ellipse(int x0, int y0, int x1, int y1);
+    void Polygon(const IVECTOR2* points, int count);
+
     // Fills the current path with the brush when there is one, keeping it.
     void FillWithBrush()
     {
-        if (!brush) return;
-        SetColour(cr, brush->colour);
+        if (!state->brush) return;
+        SetColour(cr, state->brush->colour);
         cairo_fill_preserve(cr);
     }
 };
@@ -257,12 +262,9 @@ void RasterSurface::Clear()
 {
     cairo_set_source_rgb(impl_->cr, 0, 0, 0);
     cairo_paint(impl_->cr);
-    impl_->font = nullptr;
-    impl_->pen = nullptr;
-    impl_->brush = nullptr;
-    impl_->align_h = LEFT;
-    impl_->align_v = TOP;
-    impl_->text_colour = DefaultTextColour;
+    drawing::DrawState start;
+    start.text_colour = DefaultTextColour;
+    Reset(start);
     impl_->cursor_x = impl_->cursor_y = 0;
 }
 
@@ -345,54 +347,60 @@ void RasterSurface::DrawImage(const RasterSurface& image, int x, int y)
     cairo_paint(impl_->cr);
 }
 
-oapi::Font* RasterSurface::SetFont(oapi::Font* font)
-{
-    oapi::Font* previous = impl_->font;
-    impl_->font = font;
-    return previous;
-}
+namespace {
 
-oapi::Pen* RasterSurface::SetPen(oapi::Pen* pen)
+DWORD CharSizeOf(const ScaledFace& face)
 {
-    oapi::Pen* previous = impl_->pen;
-    impl_->pen = pen;
-    return previous;
-}
-
-oapi::Brush* RasterSurface::SetBrush(oapi::Brush* brush)
-{
-    oapi::Brush* previous = impl_->brush;
-    impl_->brush = brush;
-    return previous;
-}
-
-void RasterSurface::SetTextAlign(TAlign_horizontal horizontal, TAlign_vertical vertical)
-{
-    impl_->align_h = horizontal;
-    impl_->align_v = vertical;
-}
-
-DWORD RasterSurface::SetTextColor(DWORD colour)
-{
-    DWORD previous = impl_->text_colour;
-    impl_->text_colour = colour;
-    return previous;
-}
-
-DWORD RasterSurface::GetCharSize()
-{
-    const ScaledFace& face = impl_->CurrentFace();
     const DWORD line_height = static_cast<DWORD>(face.line_height) & 0xFFFF;
     const DWORD char_width = static_cast<DWORD>(std::lround(face.char_width)) & 0xFFFF;
     return char_width << 16 | line_height;
 }
 
-bool RasterSurface::Text(int x, int y, const char* text, int length)
+}  // namespace
+
+DWORD RasterSurface::Take(const drawing::Op& op)
+{
+    using drawing::OpKind;
+    impl_->state = op.state;
+    switch (op.kind) {
+    case OpKind::CharSize:
+        return CharSizeOf(impl_->CurrentFace());
+    case OpKind::Text:
+        return impl_->Text(op.x0, op.y0, op.text, op.length) ? 1 : 0;
+    case OpKind::MoveTo:
+        impl_->cursor_x = op.x0;
+        impl_->cursor_y = op.y0;
+        return 0;
+    case OpKind::LineTo:
+        impl_->Segment(impl_->cursor_x, impl_->cursor_y, op.x0, op.y0);
+        impl_->cursor_x = op.x0;
+        impl_->cursor_y = op.y0;
+        return 0;
+    case OpKind::Line:
+        impl_->Segment(op.x0, op.y0, op.x1, op.y1);
+        impl_->cursor_x = op.x1;
+        impl_->cursor_y = op.y1;
+        return 0;
+    case OpKind::Rectangle:
+        impl_->Rectangle(op.x0, op.y0, op.x1, op.y1);
+        return 0;
+    case OpKind::Ellipse:
+        impl_->Ellipse(op.x0, op.y0, op.x1, op.y1);
+        return 0;
+    case OpKind::Polygon:
+        impl_->Polygon(op.points, op.count);
+        return 0;
+    default:
+        return 0;  // a selection: the state holds it
+    }
+}
+
+bool RasterSurface::Impl::Text(int x, int y, const char* text, int length)
 {
     if (!text || length < 0) return false;
     if (length == 0) return true;
     const std::string utf8 = Windows1252ToUtf8(text, static_cast<size_t>(length));
-    const ScaledFace& face = impl_->CurrentFace();
+    const ScaledFace& face = CurrentFace();
 
     cairo_glyph_t* glyphs = nullptr;
     int count = 0;
@@ -403,14 +411,14 @@ bool RasterSurface::Text(int x, int y, const char* text, int length)
     cairo_scaled_font_glyph_extents(face.font, glyphs, count, &extents);
 
     double left = x;
-    if (impl_->align_h == CENTER)
+    if (state->align_horizontal == DrawSurface::CENTER)
         left = x - extents.x_advance / 2;
-    else if (impl_->align_h == RIGHT)
+    else if (state->align_horizontal == DrawSurface::RIGHT)
         left = x - extents.x_advance;
     double baseline = y + face.ascent;
-    if (impl_->align_v == BASELINE)
+    if (state->align_vertical == DrawSurface::BASELINE)
         baseline = y;
-    else if (impl_->align_v == BOTTOM)
+    else if (state->align_vertical == DrawSurface::BOTTOM)
         baseline = y - face.descent;
     left = std::round(left);
     baseline = std::round(baseline);
@@ -419,9 +427,8 @@ bool RasterSurface::Text(int x, int y, const char* text, int length)
         glyphs[i].y += baseline;
     }
 
-    cairo_t* cr = impl_->cr;
     cairo_set_scaled_font(cr, face.font);
-    SetColour(cr, impl_->text_colour);
+    SetColour(cr, state->text_colour);
     cairo_show_glyphs(cr, glyphs, count);
     cairo_glyph_free(glyphs);
     if (face.underline) {
@@ -432,68 +439,45 @@ bool RasterSurface::Text(int x, int y, const char* text, int length)
     return true;
 }
 
-void RasterSurface::MoveTo(int x, int y)
-{
-    impl_->cursor_x = x;
-    impl_->cursor_y = y;
-}
-
-void RasterSurface::LineTo(int x, int y)
-{
-    impl_->Segment(impl_->cursor_x, impl_->cursor_y, x, y);
-    impl_->cursor_x = x;
-    impl_->cursor_y = y;
-}
-
-void RasterSurface::Line(int x0, int y0, int x1, int y1)
-{
-    impl_->Segment(x0, y0, x1, y1);
-    impl_->cursor_x = x1;
-    impl_->cursor_y = y1;
-}
-
-void RasterSurface::Rectangle(int x0, int y0, int x1, int y1)
+void RasterSurface::Impl::Rectangle(int x0, int y0, int x1, int y1)
 {
     if (x1 < x0) std::swap(x0, x1);
     if (y1 < y0) std::swap(y0, y1);
     if (x1 == x0 || y1 == y0) return;
-    const double inset = impl_->OutlineInset();
-    cairo_t* cr = impl_->cr;
+    const double inset = OutlineInset();
     cairo_rectangle(cr, x0 + inset, y0 + inset, std::max(0.0, x1 - x0 - 2 * inset),
                     std::max(0.0, y1 - y0 - 2 * inset));
-    impl_->FillWithBrush();
-    impl_->Stroke();
+    FillWithBrush();
+    Stroke();
 }
 
-void RasterSurface::Ellipse(int x0, int y0, int x1, int y1)
+void RasterSurface::Impl::Ellipse(int x0, int y0, int x1, int y1)
 {
     if (x1 < x0) std::swap(x0, x1);
     if (y1 < y0) std::swap(y0, y1);
     if (x1 == x0 || y1 == y0) return;
-    const double inset = impl_->OutlineInset();
+    const double inset = OutlineInset();
     const double rx = std::max(0.0, (x1 - x0) / 2.0 - inset), ry = std::max(0.0, (y1 - y0) / 2.0 - inset);
     if (rx <= 0 || ry <= 0) return;
-    cairo_t* cr = impl_->cr;
     cairo_save(cr);
     cairo_translate(cr, (x0 + x1) / 2.0, (y0 + y1) / 2.0);
     cairo_scale(cr, rx, ry);
     cairo_new_path(cr);
     cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
     cairo_restore(cr);  // the path keeps its shape; the pen its round width
-    impl_->FillWithBrush();
-    impl_->Stroke();
+    FillWithBrush();
+    Stroke();
 }
 
-void RasterSurface::Polygon(const IVECTOR2* points, int count)
+void RasterSurface::Impl::Polygon(const IVECTOR2* points, int count)
 {
     if (!points || count < 2) return;
-    const double offset = impl_->LineOffset();
-    cairo_t* cr = impl_->cr;
+    const double offset = LineOffset();
     cairo_new_path(cr);
     for (int i = 0; i < count; ++i) cairo_line_to(cr, points[i].x + offset, points[i].y + offset);
     cairo_close_path(cr);
-    impl_->FillWithBrush();
-    impl_->Stroke();
+    FillWithBrush();
+    Stroke();
 }
 
 }  // namespace sim

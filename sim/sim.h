@@ -24,6 +24,7 @@
 
 #include <string>
 
+#include "drawing/drawing.h"
 #include "host/host_api.h"
 
 // Drawing resources the host hands out. Each kind is numbered from 1 in the
@@ -64,37 +65,43 @@ namespace sim {
 
 class Host;
 
-// The surface whose every operation is one printed line (docs/hosting.md).
+// The trace's line for one operation (docs/hosting.md): the operation's
+// word, then its numbers; a text's bytes quoted with the escapes of Escape,
+// exactly as many as the caller counted.
+std::string TraceLine(const drawing::Op& op);
+
+// The host's objections to an operation, which every surface of the host
+// raises, reported with Host::Error: a font, pen or brush selected after its
+// release, before the surface carries the operation out; a polygon that has
+// a count but no points, after.
+void ObjectToRelease(const drawing::Op& op);
+void ObjectToMissingPoints(const drawing::Op& op);
+template <typename CarryOut>
+DWORD WithObjections(const drawing::Op& op, CarryOut carry_out)
+{
+    ObjectToRelease(op);
+    const DWORD answer = carry_out();
+    ObjectToMissingPoints(op);
+    return answer;
+}
+
+// The surface whose every operation is one printed line, its TraceLine.
 // Its GetCharSize answers for the font selected, the height of the font in
 // the low word and half of it as the average width in the high word (the
 // host's font when it selected it, else 0), unless a fixed answer is given.
-class TraceSurface : public DrawSurface {
+class TraceSurface : public drawing::OpSurface {
 public:
     TraceSurface() {}
     explicit TraceSurface(DWORD char_size) : fixed_char_size_(true), char_size_(char_size) {}
     // The surface a script's draw uses: the host's answer, or the script's.
     static TraceSurface ForHost(const Host& host);
-    oapi::Font* SetFont(oapi::Font* font) override;
-    oapi::Pen* SetPen(oapi::Pen* pen) override;
-    oapi::Brush* SetBrush(oapi::Brush* brush) override;
-    void SetTextAlign(TAlign_horizontal horizontal, TAlign_vertical vertical = TOP) override;
-    DWORD SetTextColor(DWORD colour) override;
-    DWORD GetCharSize() override;
-    bool Text(int x, int y, const char* text, int length) override;
-    void MoveTo(int x, int y) override;
-    void LineTo(int x, int y) override;
-    void Line(int x0, int y0, int x1, int y1) override;
-    void Rectangle(int x0, int y0, int x1, int y1) override;
-    void Ellipse(int x0, int y0, int x1, int y1) override;
-    void Polygon(const IVECTOR2* points, int count) override;
+
+protected:
+    DWORD Take(const drawing::Op& op) override;
 
 private:
     bool fixed_char_size_ = false;
     DWORD char_size_ = 0;
-    oapi::Font* font_ = nullptr;
-    oapi::Pen* pen_ = nullptr;
-    oapi::Brush* brush_ = nullptr;
-    DWORD text_colour_ = 0;
 };
 
 }  // namespace sim

@@ -1,4 +1,5 @@
-// The trace surface: one printed line per drawing operation.
+// The trace surface: one printed line per drawing operation, and the host's
+// objections that every surface raises.
 #include <string>
 
 #include "sim/sim.h"
@@ -7,19 +8,10 @@ namespace sim {
 
 namespace {
 
-void Trace(const std::string& line)
+void AppendNumber(std::string& line, int value)
 {
-    Host::Get().Print(line);
-}
-
-std::string Numbers(std::initializer_list<int> values)
-{
-    std::string text;
-    for (int value : values) {
-        if (!text.empty()) text += ' ';
-        text += std::to_string(value);
-    }
-    return text;
+    line += ' ';
+    line += std::to_string(value);
 }
 
 template <class Resource>
@@ -33,44 +25,79 @@ void CheckSelectable(const Resource* resource, const char* kind)
 
 }  // namespace
 
-oapi::Font* TraceSurface::SetFont(oapi::Font* font)
+std::string TraceLine(const drawing::Op& op)
 {
-    CheckSelectable(font, "font");
-    Trace("font " + ResourceName(font));
-    oapi::Font* previous = font_;
-    font_ = font;
-    return previous;
+    using drawing::OpKind;
+    const drawing::DrawState& state = *op.state;
+    std::string line = drawing::OpName(op.kind);
+    switch (op.kind) {
+    case OpKind::Font:
+        return line + " " + ResourceName(state.font);
+    case OpKind::Pen:
+        return line + " " + ResourceName(state.pen);
+    case OpKind::Brush:
+        return line + " " + ResourceName(state.brush);
+    case OpKind::Align:
+        AppendNumber(line, static_cast<int>(state.align_horizontal));
+        AppendNumber(line, static_cast<int>(state.align_vertical));
+        return line;
+    case OpKind::TextColour:
+        return line + " " + FormatColour(state.text_colour);
+    case OpKind::CharSize:
+        return line;
+    case OpKind::Text:
+        AppendNumber(line, op.x0);
+        AppendNumber(line, op.y0);
+        AppendNumber(line, op.length);
+        // Exactly the bytes the caller counted, as a host's text call reads them.
+        if (op.text == nullptr) return line + " null";
+        return line + " \"" + Escape(op.text, op.length > 0 ? op.length : 0) + "\"";
+    case OpKind::MoveTo:
+    case OpKind::LineTo:
+        AppendNumber(line, op.x0);
+        AppendNumber(line, op.y0);
+        return line;
+    case OpKind::Line:
+    case OpKind::Rectangle:
+    case OpKind::Ellipse:
+        AppendNumber(line, op.x0);
+        AppendNumber(line, op.y0);
+        AppendNumber(line, op.x1);
+        AppendNumber(line, op.y1);
+        return line;
+    case OpKind::Polygon:
+        AppendNumber(line, op.count);
+        if (op.points == nullptr) return line;
+        for (int i = 0; i < op.count; ++i) {
+            AppendNumber(line, op.points[i].x);
+            AppendNumber(line, op.points[i].y);
+        }
+        return line;
+    }
+    return line;
 }
 
-oapi::Pen* TraceSurface::SetPen(oapi::Pen* pen)
+void ObjectToRelease(const drawing::Op& op)
 {
-    CheckSelectable(pen, "pen");
-    Trace("pen " + ResourceName(pen));
-    oapi::Pen* previous = pen_;
-    pen_ = pen;
-    return previous;
+    switch (op.kind) {
+    case drawing::OpKind::Font:
+        CheckSelectable(op.state->font, "font");
+        break;
+    case drawing::OpKind::Pen:
+        CheckSelectable(op.state->pen, "pen");
+        break;
+    case drawing::OpKind::Brush:
+        CheckSelectable(op.state->brush, "brush");
+        break;
+    default:
+        break;
+    }
 }
 
-oapi::Brush* TraceSurface::SetBrush(oapi::Brush* brush)
+void ObjectToMissingPoints(const drawing::Op& op)
 {
-    CheckSelectable(brush, "brush");
-    Trace("brush " + ResourceName(brush));
-    oapi::Brush* previous = brush_;
-    brush_ = brush;
-    return previous;
-}
-
-void TraceSurface::SetTextAlign(TAlign_horizontal horizontal, TAlign_vertical vertical)
-{
-    Trace("align " + Numbers({static_cast<int>(horizontal), static_cast<int>(vertical)}));
-}
-
-DWORD TraceSurface::SetTextColor(DWORD colour)
-{
-    Trace("color " + FormatColour(colour));
-    const DWORD previous = text_colour_;
-    text_colour_ = colour;
-    return previous;
+    if (op.kind == drawing::OpKind::Polygon && op.count > 0 && op.points == nullptr)
+        Host::Get().Error("polygon of " + std::to_string(op.count) + " points without points");
 }
 
 TraceSurface TraceSurface::ForHost(const Host& host)
@@ -79,58 +106,17 @@ TraceSurface TraceSurface::ForHost(const Host& host)
     return host.FixedCharSize(char_size) ? TraceSurface(char_size) : TraceSurface();
 }
 
-DWORD TraceSurface::GetCharSize()
+DWORD TraceSurface::Take(const drawing::Op& op)
 {
-    Trace("charsize");
-    if (fixed_char_size_) return char_size_;
-    if (font_ == nullptr) return 0;
-    const DWORD height = static_cast<DWORD>(font_->height < 0 ? -static_cast<long long>(font_->height) : font_->height);
-    return ((height / 2) & 0xFFFF) << 16 | (height & 0xFFFF);
-}
-
-bool TraceSurface::Text(int x, int y, const char* text, int length)
-{
-    // Exactly the bytes the caller counted, as a host's text call reads them.
-    std::string shown = text == nullptr ? "null" : "\"" + Escape(text, length > 0 ? length : 0) + "\"";
-    Trace("text " + Numbers({x, y, length}) + " " + shown);
-    return true;
-}
-
-void TraceSurface::MoveTo(int x, int y)
-{
-    Trace("moveto " + Numbers({x, y}));
-}
-
-void TraceSurface::LineTo(int x, int y)
-{
-    Trace("lineto " + Numbers({x, y}));
-}
-
-void TraceSurface::Line(int x0, int y0, int x1, int y1)
-{
-    Trace("line " + Numbers({x0, y0, x1, y1}));
-}
-
-void TraceSurface::Rectangle(int x0, int y0, int x1, int y1)
-{
-    Trace("rect " + Numbers({x0, y0, x1, y1}));
-}
-
-void TraceSurface::Ellipse(int x0, int y0, int x1, int y1)
-{
-    Trace("ellipse " + Numbers({x0, y0, x1, y1}));
-}
-
-void TraceSurface::Polygon(const IVECTOR2* points, int count)
-{
-    std::string line = "polygon " + std::to_string(count);
-    if (count > 0 && points == nullptr) {
-        Trace(line);
-        Host::Get().Error("polygon of " + std::to_string(count) + " points without points");
-        return;
-    }
-    for (int i = 0; i < count; ++i) line += " " + Numbers({points[i].x, points[i].y});
-    Trace(line);
+    return WithObjections(op, [&]() -> DWORD {
+        Host::Get().Print(TraceLine(op));
+        if (op.kind != drawing::OpKind::CharSize) return 1;
+        if (fixed_char_size_) return char_size_;
+        const oapi::Font* font = op.state->font;
+        if (font == nullptr) return 0;
+        const DWORD height = static_cast<DWORD>(font->height < 0 ? -static_cast<long long>(font->height) : font->height);
+        return ((height / 2) & 0xFFFF) << 16 | (height & 0xFFFF);
+    });
 }
 
 }  // namespace sim

@@ -5,7 +5,12 @@
 # Sourced by ./run, which has already checked the packages.
 
 bench_dir="$ROOT/build/bench"
-cmake -S "$ROOT" -B "$bench_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVIK_BENCH=ON >/dev/null
+# Functions, loops and jump targets on fixed boundaries: otherwise where the
+# linker happens to place the module's code (which moves whenever anything
+# before it in the program grows or shrinks) changes a draw's time, and its
+# floor's, by up to a fifth, and with them the ratio of the two.
+cmake -S "$ROOT" -B "$bench_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVIK_BENCH=ON \
+  "-DCMAKE_CXX_FLAGS=-falign-functions=64 -falign-loops=64 -falign-jumps=16" >/dev/null
 cmake --build "$bench_dir" -j "$JOBS" --target tarvik-bench
 
 # Ten short repetitions in random order, so that a moment of load elsewhere

@@ -23,113 +23,77 @@ void canvas_polygon(const int32_t* points, int count);
 
 namespace web {
 
-// Every operation is written down first by the simulator's own trace surface
-// (its line goes out as a host line, as tarvik-sim's draw prints it, and it
-// objects to a released resource), then painted.
-CanvasSurface::CanvasSurface() {}
+namespace {
 
-oapi::Font* CanvasSurface::SetFont(oapi::Font* font)
+DWORD ToCanvas(const drawing::Op& op)
 {
-    trace_.SetFont(font);
-    if (font != nullptr)
-        canvas_font(sim::ResourceName(font).c_str(), font->height, font->proportional ? 1 : 0, font->face.c_str(),
-                    font->style);
-    else
-        canvas_font("0", 0, 0, "", 0);
-    oapi::Font* previous = font_;
-    font_ = font;
-    return previous;
+    using drawing::OpKind;
+    const drawing::DrawState& state = *op.state;
+    switch (op.kind) {
+    case OpKind::Font:
+        if (state.font != nullptr)
+            canvas_font(sim::ResourceName(state.font).c_str(), state.font->height, state.font->proportional ? 1 : 0,
+                        state.font->face.c_str(), state.font->style);
+        else
+            canvas_font("0", 0, 0, "", 0);
+        return 0;
+    case OpKind::Pen:
+        if (state.pen != nullptr)
+            canvas_pen(sim::ResourceName(state.pen).c_str(), state.pen->style, state.pen->width, state.pen->colour);
+        else
+            canvas_pen("0", 0, 0, 0);
+        return 0;
+    case OpKind::Brush:
+        if (state.brush != nullptr)
+            canvas_brush(sim::ResourceName(state.brush).c_str(), state.brush->colour);
+        else
+            canvas_brush("0", 0);
+        return 0;
+    case OpKind::Align:
+        canvas_align(static_cast<int>(state.align_horizontal), static_cast<int>(state.align_vertical));
+        return 0;
+    case OpKind::TextColour:
+        canvas_text_colour(state.text_colour);
+        return 0;
+    case OpKind::CharSize:
+        return canvas_char_size();
+    case OpKind::Text:
+        // The canvas reads exactly the bytes the caller counted.
+        canvas_text(op.x0, op.y0, op.text, op.length);
+        return op.text != nullptr && op.length >= 0 ? 1 : 0;
+    case OpKind::MoveTo:
+        canvas_move_to(op.x0, op.y0);
+        return 0;
+    case OpKind::LineTo:
+        canvas_line_to(op.x0, op.y0);
+        return 0;
+    case OpKind::Line:
+        canvas_line(op.x0, op.y0, op.x1, op.y1);
+        return 0;
+    case OpKind::Rectangle:
+        canvas_rectangle(op.x0, op.y0, op.x1, op.y1);
+        return 0;
+    case OpKind::Ellipse:
+        canvas_ellipse(op.x0, op.y0, op.x1, op.y1);
+        return 0;
+    case OpKind::Polygon:
+        // IVECTOR2 is two 32-bit integers, back to back.
+        canvas_polygon(op.points != nullptr && op.count > 0 ? &op.points[0].x : nullptr, op.count);
+        return 0;
+    }
+    return 0;
 }
 
-oapi::Pen* CanvasSurface::SetPen(oapi::Pen* pen)
-{
-    trace_.SetPen(pen);
-    if (pen != nullptr)
-        canvas_pen(sim::ResourceName(pen).c_str(), pen->style, pen->width, pen->colour);
-    else
-        canvas_pen("0", 0, 0, 0);
-    oapi::Pen* previous = pen_;
-    pen_ = pen;
-    return previous;
-}
+}  // namespace
 
-oapi::Brush* CanvasSurface::SetBrush(oapi::Brush* brush)
+// Every operation is written down first as tarvik-sim's trace writes it (a
+// host line for the page's record), then painted.
+DWORD CanvasSurface::Take(const drawing::Op& op)
 {
-    trace_.SetBrush(brush);
-    if (brush != nullptr)
-        canvas_brush(sim::ResourceName(brush).c_str(), brush->colour);
-    else
-        canvas_brush("0", 0);
-    oapi::Brush* previous = brush_;
-    brush_ = brush;
-    return previous;
-}
-
-void CanvasSurface::SetTextAlign(TAlign_horizontal horizontal, TAlign_vertical vertical)
-{
-    trace_.SetTextAlign(horizontal, vertical);
-    canvas_align(static_cast<int>(horizontal), static_cast<int>(vertical));
-}
-
-DWORD CanvasSurface::SetTextColor(DWORD colour)
-{
-    trace_.SetTextColor(colour);
-    canvas_text_colour(colour);
-    const DWORD previous = text_colour_;
-    text_colour_ = colour;
-    return previous;
-}
-
-DWORD CanvasSurface::GetCharSize()
-{
-    trace_.GetCharSize();  // its line only: the canvas measures the face it draws
-    return canvas_char_size();
-}
-
-bool CanvasSurface::Text(int x, int y, const char* text, int length)
-{
-    // The canvas reads exactly the bytes the caller counted.
-    trace_.Text(x, y, text, length);
-    canvas_text(x, y, text, length);
-    return text != nullptr && length >= 0;
-}
-
-void CanvasSurface::MoveTo(int x, int y)
-{
-    trace_.MoveTo(x, y);
-    canvas_move_to(x, y);
-}
-
-void CanvasSurface::LineTo(int x, int y)
-{
-    trace_.LineTo(x, y);
-    canvas_line_to(x, y);
-}
-
-void CanvasSurface::Line(int x0, int y0, int x1, int y1)
-{
-    trace_.Line(x0, y0, x1, y1);
-    canvas_line(x0, y0, x1, y1);
-}
-
-void CanvasSurface::Rectangle(int x0, int y0, int x1, int y1)
-{
-    trace_.Rectangle(x0, y0, x1, y1);
-    canvas_rectangle(x0, y0, x1, y1);
-}
-
-void CanvasSurface::Ellipse(int x0, int y0, int x1, int y1)
-{
-    trace_.Ellipse(x0, y0, x1, y1);
-    canvas_ellipse(x0, y0, x1, y1);
-}
-
-void CanvasSurface::Polygon(const IVECTOR2* points, int count)
-{
-    trace_.Polygon(points, count);  // objects to a count without points
-    if (count > 0 && points == nullptr) return;
-    // IVECTOR2 is two 32-bit integers, back to back.
-    canvas_polygon(count > 0 ? &points[0].x : nullptr, count);
+    return sim::WithObjections(op, [&] {
+        sim::Host::Get().Print(sim::TraceLine(op));
+        return ToCanvas(op);
+    });
 }
 
 }  // namespace web

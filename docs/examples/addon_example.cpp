@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing/drawing.h"
 #include "host/host_api.h"
 #include "module/tarvik_access.h"
 #include "sim/sim.h"
@@ -66,27 +67,16 @@ bool SetTarget(VESSEL* vessel, double lon, double lat)
 namespace {
 
 // A surface that keeps the texts a display draws.
-class TextSurface : public DrawSurface {
+class TextSurface : public drawing::OpSurface {
 public:
     std::vector<std::string> texts;
 
-    oapi::Font* SetFont(oapi::Font*) override { return 0; }
-    oapi::Pen* SetPen(oapi::Pen*) override { return 0; }
-    oapi::Brush* SetBrush(oapi::Brush*) override { return 0; }
-    void SetTextAlign(TAlign_horizontal, TAlign_vertical) override {}
-    DWORD SetTextColor(DWORD) override { return 0; }
-    DWORD GetCharSize() override { return 16; }
-    bool Text(int, int, const char* text, int length) override
+protected:
+    DWORD Take(const drawing::Op& op) override
     {
-        texts.push_back(std::string(text, static_cast<size_t>(length)));
-        return true;
+        if (op.kind == drawing::OpKind::Text) texts.push_back(std::string(op.text, static_cast<size_t>(op.length)));
+        return op.kind == drawing::OpKind::CharSize ? 16 : 1;
     }
-    void MoveTo(int, int) override {}
-    void LineTo(int, int) override {}
-    void Line(int, int, int, int) override {}
-    void Rectangle(int, int, int, int) override {}
-    void Ellipse(int, int, int, int) override {}
-    void Polygon(const IVECTOR2*, int) override {}
 };
 
 // What a display shows now: its target line, or the name of its page.

@@ -12,11 +12,6 @@ using sim::Host;
 using sim::msabi::Instance;
 using sim::msabi::Surface;
 
-DrawSurface& Target(Surface* surface)
-{
-    return *surface->target;
-}
-
 }  // namespace
 
 // The functions orbiter-x86.def and orbiter-x64.def export under the host's decorated names;
@@ -201,157 +196,36 @@ void* MSABI_THISCALL SurfaceDestroy(Surface* self, unsigned)
     return self;
 }
 
-oapi::Font* MSABI_THISCALL SurfaceSetFont(Surface* self, oapi::Font* font)
-{
-    return Target(self).SetFont(font);
-}
-
-oapi::Pen* MSABI_THISCALL SurfaceSetPen(Surface* self, oapi::Pen* pen)
-{
-    return Target(self).SetPen(pen);
-}
-
-oapi::Brush* MSABI_THISCALL SurfaceSetBrush(Surface* self, oapi::Brush* brush)
-{
-    return Target(self).SetBrush(brush);
-}
-
-void MSABI_THISCALL SurfaceSetTextAlign(Surface* self, DrawSurface::TAlign_horizontal horizontal,
-                                        DrawSurface::TAlign_vertical vertical)
-{
-    Target(self).SetTextAlign(horizontal, vertical);
-}
-
-DWORD MSABI_THISCALL SurfaceSetTextColor(Surface* self, DWORD colour)
-{
-    return Target(self).SetTextColor(colour);
-}
-
-DWORD MSABI_THISCALL SurfaceSetBackgroundColor(Surface* self, DWORD colour)
-{
-    return Target(self).SetBackgroundColor(colour);
-}
-
-void MSABI_THISCALL SurfaceSetBackgroundMode(Surface* self, DrawSurface::BkgMode mode)
-{
-    Target(self).SetBackgroundMode(mode);
-}
-
-DWORD MSABI_THISCALL SurfaceGetCharSize(Surface* self)
-{
-    return Target(self).GetCharSize();
-}
-
-DWORD MSABI_THISCALL SurfaceGetTextWidth(Surface* self, const char* text, int length)
-{
-    return Target(self).GetTextWidth(text, length);
-}
-
-void MSABI_THISCALL SurfaceSetOrigin(Surface* self, int x, int y)
-{
-    Target(self).SetOrigin(x, y);
-}
-
-void MSABI_THISCALL SurfaceGetOrigin(const Surface* self, int* x, int* y)
-{
-    self->target->GetOrigin(x, y);
-}
-
-bool MSABI_THISCALL SurfaceText(Surface* self, int x, int y, const char* text, int length)
-{
-    return Target(self).Text(x, y, text, length);
-}
-
-bool MSABI_THISCALL SurfaceTextW(Surface* self, int x, int y, const wchar_t* text, int length)
-{
-    return Target(self).TextW(x, y, text, length);
-}
-
-bool MSABI_THISCALL SurfaceTextBox(Surface* self, int x0, int y0, int x1, int y1, const char* text, int length)
-{
-    return Target(self).TextBox(x0, y0, x1, y1, text, length);
-}
-
-void MSABI_THISCALL SurfacePixel(Surface* self, int x, int y, DWORD colour)
-{
-    Target(self).Pixel(x, y, colour);
-}
-
-void MSABI_THISCALL SurfaceMoveTo(Surface* self, int x, int y)
-{
-    Target(self).MoveTo(x, y);
-}
-
-void MSABI_THISCALL SurfaceLineTo(Surface* self, int x, int y)
-{
-    Target(self).LineTo(x, y);
-}
-
-void MSABI_THISCALL SurfaceLine(Surface* self, int x0, int y0, int x1, int y1)
-{
-    Target(self).Line(x0, y0, x1, y1);
-}
-
-void MSABI_THISCALL SurfaceRectangle(Surface* self, int x0, int y0, int x1, int y1)
-{
-    Target(self).Rectangle(x0, y0, x1, y1);
-}
-
-void MSABI_THISCALL SurfaceEllipse(Surface* self, int x0, int y0, int x1, int y1)
-{
-    Target(self).Ellipse(x0, y0, x1, y1);
-}
-
-void MSABI_THISCALL SurfacePolygon(Surface* self, const IVECTOR2* points, int count)
-{
-    Target(self).Polygon(points, count);
-}
-
-void MSABI_THISCALL SurfacePolyline(Surface* self, const IVECTOR2* points, int count)
-{
-    Target(self).Polyline(points, count);
-}
-
-void MSABI_THISCALL SurfacePolyPolygon(Surface* self, const IVECTOR2* points, const int* counts, int polygons)
-{
-    Target(self).PolyPolygon(points, counts, polygons);
-}
-
-void MSABI_THISCALL SurfacePolyPolyline(Surface* self, const IVECTOR2* points, const int* counts, int lines)
-{
-    Target(self).PolyPolyline(points, counts, lines);
-}
-
-HDC MSABI_THISCALL SurfaceGetDC(Surface* self)
-{
-    return Target(self).GetDC();
-}
-
-// The 2016 release's slot order.
-void* const SurfaceVtable2016[sim::msabi::SurfaceSlotCount] = {
-    Slot(&SurfaceDestroy),      Slot(&SurfaceSetFont),         Slot(&SurfaceSetPen),
-    Slot(&SurfaceSetBrush),     Slot(&SurfaceSetTextAlign),    Slot(&SurfaceSetTextColor),
-    Slot(&SurfaceSetBackgroundColor), Slot(&SurfaceSetBackgroundMode), Slot(&SurfaceGetCharSize),
-    Slot(&SurfaceGetTextWidth), Slot(&SurfaceSetOrigin),       Slot(&SurfaceGetOrigin),
-    Slot(&SurfaceText),         Slot(&SurfaceTextW),           Slot(&SurfaceTextBox),
-    Slot(&SurfacePixel),        Slot(&SurfaceMoveTo),          Slot(&SurfaceLineTo),
-    Slot(&SurfaceLine),         Slot(&SurfaceRectangle),       Slot(&SurfaceEllipse),
-    Slot(&SurfacePolygon),      Slot(&SurfacePolyline),        Slot(&SurfacePolyPolygon),
-    Slot(&SurfacePolyPolyline), Slot(&SurfaceGetDC),
+// A slot that calls the same operation of the surface's target, made from
+// the operation's own type.
+template <typename Operation>
+struct Forward;
+template <typename Result, typename... Args>
+struct Forward<Result (DrawSurface::*)(Args...)> {
+    template <Result (DrawSurface::*operation)(Args...)>
+    static Result MSABI_THISCALL Call(Surface* self, Args... args)
+    {
+        return (self->target->*operation)(args...);
+    }
+};
+template <typename Result, typename... Args>
+struct Forward<Result (DrawSurface::*)(Args...) const> {
+    template <Result (DrawSurface::*operation)(Args...) const>
+    static Result MSABI_THISCALL Call(const Surface* self, Args... args)
+    {
+        return (self->target->*operation)(args...);
+    }
 };
 
-// The 2024 release's: TextW moved last, the slots after it one lower.
-void* const SurfaceVtable2024[sim::msabi::SurfaceSlotCount] = {
-    Slot(&SurfaceDestroy),      Slot(&SurfaceSetFont),         Slot(&SurfaceSetPen),
-    Slot(&SurfaceSetBrush),     Slot(&SurfaceSetTextAlign),    Slot(&SurfaceSetTextColor),
-    Slot(&SurfaceSetBackgroundColor), Slot(&SurfaceSetBackgroundMode), Slot(&SurfaceGetCharSize),
-    Slot(&SurfaceGetTextWidth), Slot(&SurfaceSetOrigin),       Slot(&SurfaceGetOrigin),
-    Slot(&SurfaceText),         Slot(&SurfaceTextBox),         Slot(&SurfacePixel),
-    Slot(&SurfaceMoveTo),       Slot(&SurfaceLineTo),          Slot(&SurfaceLine),
-    Slot(&SurfaceRectangle),    Slot(&SurfaceEllipse),         Slot(&SurfacePolygon),
-    Slot(&SurfacePolyline),     Slot(&SurfacePolyPolygon),     Slot(&SurfacePolyPolyline),
-    Slot(&SurfaceGetDC),        Slot(&SurfaceTextW),
-};
+#define SURFACE_FORWARDING_SLOT(name, ...) Slot(&Forward<decltype(&DrawSurface::name)>::Call<&DrawSurface::name>),
+
+// Each release's vtable, in its order as host/host_api.h states it.
+void* const SurfaceVtable2016[] = {Slot(&SurfaceDestroy), TARVIK_SURFACE_SLOTS_2016(SURFACE_FORWARDING_SLOT)};
+void* const SurfaceVtable2024[] = {Slot(&SurfaceDestroy), TARVIK_SURFACE_SLOTS_2024(SURFACE_FORWARDING_SLOT)};
+static_assert(sizeof SurfaceVtable2016 == Slots2016::Count * sizeof(void*), "every 2016 slot filled");
+static_assert(sizeof SurfaceVtable2024 == Slots2024::Count * sizeof(void*), "every 2024 slot filled");
+
+#undef SURFACE_FORWARDING_SLOT
 
 }  // namespace
 

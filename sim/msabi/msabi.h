@@ -9,7 +9,8 @@
 //   the one calling convention, this first);
 // - the drawing surface handed to the plug-in is an object of this room with
 //   a vtable in the slot order of the release the host plays (2016 or
-//   2024), each slot forwarding to a surface of the simulator;
+//   2024), made from host/host_api.h's statement of that order, each slot
+//   forwarding to the same operation of a surface of the simulator;
 // - MFD's and MFD2's constructors, destructor and inherited virtual functions,
 //   which the plug-in imports, are thiscall functions of this room that
 //   read and write the instance at the ABI's offsets;
@@ -59,39 +60,6 @@ enum MfdSlot {
     MfdSlotCount = 12,
 };
 
-// The drawing surface's slots in the host's 2016 release; the 2024
-// release's are the same up to Text, one lower from TextBox on, and TextW
-// last.
-enum SurfaceSlot {
-    SurfaceDestructor = 0,
-    SurfaceSetFont = 1,
-    SurfaceSetPen = 2,
-    SurfaceSetBrush = 3,
-    SurfaceSetTextAlign = 4,
-    SurfaceSetTextColor = 5,
-    SurfaceSetBackgroundColor = 6,
-    SurfaceSetBackgroundMode = 7,
-    SurfaceGetCharSize = 8,
-    SurfaceGetTextWidth = 9,
-    SurfaceSetOrigin = 10,
-    SurfaceGetOrigin = 11,
-    SurfaceText = 12,
-    SurfaceTextW = 13,
-    SurfaceTextBox = 14,
-    SurfacePixel = 15,
-    SurfaceMoveTo = 16,
-    SurfaceLineTo = 17,
-    SurfaceLine = 18,
-    SurfaceRectangle = 19,
-    SurfaceEllipse = 20,
-    SurfacePolygon = 21,
-    SurfacePolyline = 22,
-    SurfacePolyPolygon = 23,
-    SurfacePolyPolyline = 24,
-    SurfaceGetDC = 25,
-    SurfaceSlotCount = 26,
-};
-
 // An MFD as the plug-in lays it out: the vtable pointer, then the fields.
 struct Instance {
     void* const* vtable;
@@ -114,12 +82,16 @@ static_assert(sizeof(Instance) == 40 && offsetof(Instance, width) == 8 && offset
               "MFD's 64-bit layout");
 #endif
 
-// The surface handed to the plug-in's Update(Sketchpad*): the host's slots,
-// each calling the same operation of target.
+// The surface handed to the plug-in's Update(Sketchpad*): the host's slots
+// (Slots2016 or Slots2024 of host/host_api.h), each calling the same
+// operation of target. The plug-in reads the vtable pointer at the object's
+// start, as of any object of its own; the rest is this room's.
 struct Surface {
     void* const* vtable;
     DrawSurface* target;
 };
+static_assert(offsetof(Surface, vtable) == 0, "a surface's vtable pointer comes first");
+static_assert(sizeof(Surface) == 2 * sizeof(void*), "a surface is the vtable pointer and the target");
 // A surface object for one draw on target, with the slots of the release
 // whose surfaces the host hands over (Host::SurfaceRelease).
 Surface SurfaceFor(DrawSurface& target);

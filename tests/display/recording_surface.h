@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host_api.h"
+#include "drawing/drawing.h"
 
 struct SurfaceOp {
     std::string kind;  // text, moveto, lineto, line, rect, ellipse, polygon, charsize
@@ -20,60 +20,12 @@ struct SurfaceOp {
     oapi::Brush* brush = nullptr;
 };
 
-class RecordingSurface : public DrawSurface {
+// Keeps the drawing operations and GetCharSize, not the selections: their
+// effect is in each operation's state.
+class RecordingSurface : public drawing::OpSurface {
 public:
     DWORD char_size = 16;
     std::vector<SurfaceOp> ops;
-
-    oapi::Font* SetFont(oapi::Font* f) override
-    {
-        oapi::Font* old = font_;
-        font_ = f;
-        return old;
-    }
-    oapi::Pen* SetPen(oapi::Pen* p) override
-    {
-        oapi::Pen* old = pen_;
-        pen_ = p;
-        return old;
-    }
-    oapi::Brush* SetBrush(oapi::Brush* b) override
-    {
-        oapi::Brush* old = brush_;
-        brush_ = b;
-        return old;
-    }
-    void SetTextAlign(TAlign_horizontal horizontal, TAlign_vertical) override { align_ = horizontal; }
-    DWORD SetTextColor(DWORD c) override
-    {
-        DWORD old = colour_;
-        colour_ = c;
-        return old;
-    }
-    DWORD GetCharSize() override
-    {
-        Record("charsize", {});
-        return char_size;
-    }
-    bool Text(int x, int y, const char* text, int length) override
-    {
-        Record("text", {x, y, length}).text.assign(text, static_cast<size_t>(length));
-        return true;
-    }
-    void MoveTo(int x, int y) override { Record("moveto", {x, y}); }
-    void LineTo(int x, int y) override { Record("lineto", {x, y}); }
-    void Line(int x0, int y0, int x1, int y1) override { Record("line", {x0, y0, x1, y1}); }
-    void Rectangle(int x0, int y0, int x1, int y1) override { Record("rect", {x0, y0, x1, y1}); }
-    void Ellipse(int x0, int y0, int x1, int y1) override { Record("ellipse", {x0, y0, x1, y1}); }
-    void Polygon(const IVECTOR2* points, int count) override
-    {
-        std::vector<int> args;
-        for (int i = 0; i < count; ++i) {
-            args.push_back(points[i].x);
-            args.push_back(points[i].y);
-        }
-        Record("polygon", args);
-    }
 
     // The texts drawn, in order.
     std::vector<SurfaceOp> Texts() const { return OfKind("text"); }
@@ -93,26 +45,44 @@ public:
     }
     bool HasText(const std::string& prefix) const { return FindText(prefix) != nullptr; }
 
-private:
-    SurfaceOp& Record(const char* kind, std::vector<int> args)
+protected:
+    DWORD Take(const drawing::Op& op) override
     {
-        SurfaceOp op;
-        op.kind = kind;
-        op.args = std::move(args);
-        op.colour = colour_;
-        op.align = align_;
-        op.font = font_;
-        op.pen = pen_;
-        op.brush = brush_;
-        ops.push_back(op);
-        return ops.back();
+        using drawing::OpKind;
+        if (drawing::IsSelection(op.kind)) return 0;
+        SurfaceOp kept;
+        kept.kind = drawing::OpName(op.kind);
+        switch (op.kind) {
+        case OpKind::Text:
+            kept.args = {op.x0, op.y0, op.length};
+            kept.text.assign(op.text, static_cast<size_t>(op.length));
+            break;
+        case OpKind::MoveTo:
+        case OpKind::LineTo:
+            kept.args = {op.x0, op.y0};
+            break;
+        case OpKind::Line:
+        case OpKind::Rectangle:
+        case OpKind::Ellipse:
+            kept.args = {op.x0, op.y0, op.x1, op.y1};
+            break;
+        case OpKind::Polygon:
+            for (int i = 0; i < op.count; ++i) {
+                kept.args.push_back(op.points[i].x);
+                kept.args.push_back(op.points[i].y);
+            }
+            break;
+        default:
+            break;
+        }
+        kept.colour = op.state->text_colour;
+        kept.align = op.state->align_horizontal;
+        kept.font = op.state->font;
+        kept.pen = op.state->pen;
+        kept.brush = op.state->brush;
+        ops.push_back(kept);
+        return op.kind == OpKind::CharSize ? char_size : 1;
     }
-
-    DWORD colour_ = 0;
-    int align_ = 0;
-    oapi::Font* font_ = nullptr;
-    oapi::Pen* pen_ = nullptr;
-    oapi::Brush* brush_ = nullptr;
 };
 
 #endif
