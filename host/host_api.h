@@ -435,22 +435,24 @@ HOSTAPI void oapiReleaseBrush(oapi::Brush* brush);
 // The text input box; initial may be null.
 HOSTAPI void oapiOpenInputBox(char* title, Input_Clbk handler, char* initial, int length, void* user_data);
 
+// These hosts draw and hand over text in the module's own Windows-1252.
+enum { HostTextIsUtf8 = 0 };
+
+#endif  // TARVIK_LINUX_PORT
+
+// ---------------------------------------------------------------------------
+// For every host.
+
 // The host's signatures take char* for texts that it only reads.
 inline char* HostText(const char* text)
 {
     return const_cast<char*>(text);
 }
 
-// These hosts draw and hand over text in the module's own Windows-1252.
-enum { HostTextIsUtf8 = 0 };
-
-// ---------------------------------------------------------------------------
 // The functions a plug-in exports, by plain name.
 typedef int (*InitModuleFunc)(HINSTANCE module);
 typedef void (*ExitModuleFunc)(HINSTANCE module);
 typedef const char* (*ModuleDateFunc)();
 typedef int (*GetModuleVersionFunc)();
-
-#endif  // TARVIK_LINUX_PORT
 
 #endif

@@ -91,19 +91,8 @@ protected:
 typedef bool (*Input_Clbk)(void* id, char* text, void* user_data);
 void oapiOpenInputBox(char* title, Input_Clbk handler, char* initial, int length, void* user_data);
 
-// The host's signatures take char* for texts that it only reads.
-inline char* HostText(const char* text)
-{
-    return const_cast<char*>(text);
-}
-
 // Whether the host draws and types text as UTF-8: the module's drawing
 // converts its Windows-1252 bytes on the way out.
 enum { HostTextIsUtf8 = 1 };
-
-typedef int (*InitModuleFunc)(HINSTANCE module);
-typedef void (*ExitModuleFunc)(HINSTANCE module);
-typedef const char* (*ModuleDateFunc)();
-typedef int (*GetModuleVersionFunc)();
 
 #endif
