@@ -12,6 +12,7 @@ one fails, 77 when a tool it needs is missing.
 """
 
 import argparse
+import math
 import os
 import re
 import shutil
@@ -34,6 +35,11 @@ MANUAL_PICTURE = (0, 300, 640, 800)
 # sky, clear of both displays.
 BOX_PLACE = (700, 150)
 
+# Tarvik/Landing: the lander's place (its RPOS) and memory position 1, on the
+# Moon's sphere of Config/Tarvik/Moon.cfg.
+LANDER_START = (-33.4295, 41.1264069)
+BRIGHTON = (-33.4375, 41.1184069)
+MOON_RADIUS = 1.738e6
 BRIGHTON_LINE = "Target: 33.438\u00b0W 41.118\u00b0N"
 # Refused: the longitude is beyond 180.
 REFUSED_TARGET = "190W 10N"
@@ -69,6 +75,17 @@ def number_after(text, label, unit):
         return float(digits)
     except ValueError:
         return None
+
+
+def great_circle(start, end, radius):
+    """Distance (m) and initial bearing (degrees from north) from start to end, (lon, lat) in degrees."""
+    lon1, lat1, lon2, lat2 = (math.radians(value) for value in (*start, *end))
+    dlon = lon2 - lon1
+    angle = math.acos(max(-1.0, min(1.0, math.sin(lat1) * math.sin(lat2) +
+                                     math.cos(lat1) * math.cos(lat2) * math.cos(dlon))))
+    bearing = math.atan2(math.sin(dlon) * math.cos(lat2),
+                         math.cos(lat1) * math.sin(lat2) - math.sin(lat1) * math.cos(lat2) * math.cos(dlon))
+    return angle * radius, math.degrees(bearing) % 360.0
 
 
 def radar_altitude(text):
@@ -109,8 +126,15 @@ def landing(args, screen, checks):
         text = squeeze(host.read("landing-start", LEFT_DISPLAY, BRIGHTON_LINE))
         checks.check("the title", text.startswith("Tarvik"), text)
         checks.check("the target line with its degree signs", BRIGHTON_LINE in text, text)
+        # Where the scenario puts the lander, and the great circle from there to the target on
+        # the Moon's sphere: the lander drifts by under a metre a second before this read.
+        expected_distance, expected_bearing = great_circle(LANDER_START, BRIGHTON, MOON_RADIUS)
         distance = number_after(text, "HDist:", "m")
-        checks.check("HDist about 304 m", distance is not None and abs(distance - 304) < 15, text)
+        checks.check("HDist the great circle's (%.1f m)" % expected_distance,
+                     distance is not None and abs(distance - expected_distance) < 8, text)
+        bearing = number_after(text, "Dir:", "\u00b0")
+        checks.check("Dir the great circle's (%.1f\u00b0)" % expected_bearing,
+                     bearing is not None and abs(bearing - expected_bearing) < 1.5, text)
         checks.check("Rad Alt shown", "Rad Alt" in text, text)
         altitude = radar_altitude(text)
         checks.check("the radar altitude about 98 m", altitude is not None and abs(altitude - 98) < 6, text)
