@@ -18,7 +18,8 @@ if(TARGET tarvik_pictures AND TARGET tarvik_controls AND WINDOW_DEPS_FOUND)
   # a typed target, Return, then the window's own screenshot read back.
   add_executable(window-xvfb-test ${CMAKE_SOURCE_DIR}/tests/window/xvfb/xvfb_test.cpp)
   target_include_directories(window-xvfb-test PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(window-xvfb-test PRIVATE tarvik_pictures PkgConfig::WINDOW_DEPS)
+  # The raster reads the module's texts through the simulator's text helpers.
+  target_link_libraries(window-xvfb-test PRIVATE tarvik_pictures tarvik_sim PkgConfig::WINDOW_DEPS)
   add_test(NAME window.xvfb
     COMMAND window-xvfb-test $<TARGET_FILE:tarvik-sim> ${CMAKE_BINARY_DIR}/window-xvfb)
   set_tests_properties(window.xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)

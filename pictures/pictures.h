@@ -49,9 +49,6 @@
 
 namespace sim {
 
-// The bytes as UTF-8, read as Windows-1252.
-std::string Windows1252ToUtf8(const char* bytes, size_t length);
-
 struct Rgb {
     uint8_t r, g, b;
 };

@@ -16,28 +16,7 @@ namespace sim {
 
 namespace {
 
-// Windows-1252 0x80 to 0x9F; 0 where the code page defines no character.
-const uint16_t kHighControlRange[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-const uint32_t kReplacement = 0xFFFD;
 const double kPi = 3.14159265358979323846;
-
-void AppendUtf8(std::string& out, uint32_t code)
-{
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
 
 void SetColour(cairo_t* cr, DWORD colour)
 {
@@ -72,22 +51,6 @@ struct ScaledFace {
 };
 
 }  // namespace
-
-std::string Windows1252ToUtf8(const char* bytes, size_t length)
-{
-    std::string out;
-    out.reserve(length);
-    for (size_t i = 0; i < length; ++i) {
-        const unsigned char byte = static_cast<unsigned char>(bytes[i]);
-        uint32_t code = byte;
-        if (byte < 0x20 || byte == 0x7F)
-            code = kReplacement;
-        else if (byte >= 0x80 && byte < 0xA0)
-            code = kHighControlRange[byte - 0x80] ? kHighControlRange[byte - 0x80] : kReplacement;
-        AppendUtf8(out, code);
-    }
-    return out;
-}
 
 struct RasterSurface::Impl {
     int width = 0, height = 0;

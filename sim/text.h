@@ -28,6 +28,14 @@ std::string ResourceName(const oapi::Font* font);
 std::string ResourceName(const oapi::Pen* pen);
 std::string ResourceName(const oapi::Brush* brush);
 
+// The module's 8-bit texts are Windows-1252. As UTF-8, for the raster's
+// fonts: a control byte, and a byte the code page leaves undefined, as
+// U+FFFD. Back from typed UTF-8, for the window's input box: a character the
+// code page has no byte for, a control character and a byte that begins no
+// whole character are dropped.
+std::string Windows1252ToUtf8(const char* bytes, size_t length);
+std::string Utf8ToWindows1252(const std::string& utf8);
+
 // Splits a script line into words: blanks separate words; a double-quoted
 // word may hold blanks and the escapes \" \\ \xHH. False, with a reason, on
 // an unterminated quote or a bad escape.

@@ -26,14 +26,6 @@ const DWORD RefusedTextColour = 0x004040FF;
 const DWORD StatusTextColour = 0x0080FF80;
 const DWORD AlertTextColour = 0x0000C0FF;
 
-// Windows-1252's bytes 0x80 to 0x9F, by the character each stands for (0 for
-// the five bytes that code page leaves undefined).
-const uint32_t Windows1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
 void PutText(RasterSurface& surface, int x, int y, const std::string& text)
 {
     surface.Text(x, y, text.data(), static_cast<int>(text.size()));
@@ -61,53 +53,6 @@ int ButtonAt(const FrameLayout& layout, int x, int y)
             return button;
     }
     return -1;
-}
-
-std::string Utf8ToWindows1252(const std::string& utf8)
-{
-    std::string bytes;
-    size_t i = 0;
-    while (i < utf8.size()) {
-        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
-        uint32_t code = 0;
-        size_t length = 0;
-        if (lead < 0x80) {
-            code = lead, length = 1;
-        } else if ((lead & 0xE0) == 0xC0) {
-            code = lead & 0x1F, length = 2;
-        } else if ((lead & 0xF0) == 0xE0) {
-            code = lead & 0x0F, length = 3;
-        } else if ((lead & 0xF8) == 0xF0) {
-            code = lead & 0x07, length = 4;
-        } else {
-            ++i;  // a stray continuation byte or no lead at all
-            continue;
-        }
-        bool whole = i + length <= utf8.size();
-        for (size_t k = 1; whole && k < length; ++k) {
-            const unsigned char next = static_cast<unsigned char>(utf8[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                whole = false;
-                length = k;
-            } else {
-                code = code << 6 | (next & 0x3F);
-            }
-        }
-        if (!whole) {
-            i += std::max<size_t>(1, std::min(length, utf8.size() - i));
-            continue;
-        }
-        i += length;
-        if (code >= 0x20 && code < 0x7F) {
-            bytes += static_cast<char>(code);
-        } else if (code >= 0xA0 && code <= 0xFF) {
-            bytes += static_cast<char>(code);
-        } else {
-            for (int k = 0; k < 32; ++k)
-                if (Windows1252High[k] != 0 && Windows1252High[k] == code) bytes += static_cast<char>(0x80 + k);
-        }
-    }
-    return bytes;
 }
 
 std::vector<std::string> WrapText(const std::string& text, size_t width)

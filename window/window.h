@@ -49,9 +49,6 @@ namespace window {
 char KeyCharacter(SDL_Scancode scancode);
 // The button (0 to 11) under a point of the framed picture, -1 for none.
 int ButtonAt(const FrameLayout& layout, int x, int y);
-// Typed UTF-8 as the module's 8-bit text (Windows-1252); a character that
-// code page has no byte for is dropped.
-std::string Utf8ToWindows1252(const std::string& utf8);
 // The title split into lines of at most width characters, at blanks where
 // it can be.
 std::vector<std::string> WrapText(const std::string& text, size_t width);

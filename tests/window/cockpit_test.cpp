@@ -163,7 +163,7 @@ TEST(WindowText, TypedUtf8BecomesTheModulesBytes)
         {"\xC2" "c", "c"},                            // a lead without its continuation
         {"\t\x7F", ""},                               // control characters
     };
-    for (const Case& c : cases) EXPECT_EQ(sim::window::Utf8ToWindows1252(c.typed), c.bytes) << c.typed;
+    for (const Case& c : cases) EXPECT_EQ(sim::Utf8ToWindows1252(c.typed), c.bytes) << c.typed;
 }
 
 TEST(WindowText, TitlesWrapAtBlanksWithinTheWidth)
