@@ -3,6 +3,8 @@
 #   TarvikMFD-2016.zip       Orbiter 2016 (32-bit)
 #   TarvikMFD-2024-x86.zip   Orbiter 2024, its 32-bit build
 #   TarvikMFD-2024-x64.zip   Orbiter 2024, its 64-bit build
+#   TarvikMFD-linux-port.zip Orbiter's Linux port, when its source archive is
+#                            at hand (./run host-build): libTarvikMFD.so
 # Each is laid out as the simulator's folder expects it:
 #   Modules/Plugin/TarvikMFD.dll   the plug-in (the same 32-bit DLL serves 2016 and 2024)
 #   Config/MFD/TarvikMFD.cfg       the settings file the module writes on its first start
@@ -76,3 +78,24 @@ make_zip 2024-x86 2024 "$windows_dir/bin/orbiter.exe" "$windows_dir/plugin/Tarvi
   "$windows_dir/wine-prefix" win32
 make_zip 2024-x64 2024 "$windows64_dir/bin/orbiter.exe" "$windows_dir/plugin-x64/TarvikMFD.dll" \
   "$windows64_dir/wine-prefix" win64
+
+# The Linux port's zip: the plug-in built against that port's own SDK, with
+# the same settings file and manual.
+. tools/run-host-build.sh
+if [ -f "$ROOT/build/linux-port/host/Orbiter/Orbitersdk/lib/libOrbitersdk.a" ]; then
+  build_linux
+  stage="$package_dir/stage-linux-port" zip="$package_dir/TarvikMFD-linux-port.zip"
+  rm -rf "$stage"
+  mkdir -p "$stage/Modules/Plugin" "$stage/Config" "$stage/Doc"
+  cp "$ROOT/build/linux/plugin-linux-port/libTarvikMFD.so" "$stage/Modules/Plugin/"
+  strip --strip-debug "$stage/Modules/Plugin/libTarvikMFD.so"
+  cp -r "$package_dir/first-start-2016/MFD" "$stage/Config/"
+  cp docs/manual.md "$stage/Doc/TarvikMFD.md"
+  cp -r docs/images "$stage/Doc/images"
+  find "$stage" -exec touch -d "@$epoch" {} +
+  (cd "$stage" && find . -type f | LC_ALL=C sort | sed 's|^\./||' | TZ=UTC zip -X -q "$zip" -@)
+  zip -sf "$zip"
+  echo "package: $zip"
+else
+  echo "package: no build of the host's Linux port, so no TarvikMFD-linux-port.zip" >&2
+fi
