@@ -20,6 +20,20 @@ auto HostSurface::Dispatch(Call call)
     return call(host_);
 }
 
+namespace {
+
+// A display line in UTF-8 takes at most three bytes a character.
+char Utf8Line[3 * LineBufferSize + 1];
+
+// The port draws UTF-8: the module's Windows-1252 text is converted first.
+const char* InHostEncoding(const char* text, int& length)
+{
+    length = Windows1252ToUtf8(text, length, Utf8Line, static_cast<int>(sizeof Utf8Line));
+    return Utf8Line;
+}
+
+}  // namespace
+
 #else
 
 bool HostHas2024Surface(int host_version)
@@ -36,14 +50,17 @@ auto HostSurface::Dispatch(Call call)
     return call(host_);
 }
 
-#endif
-
 namespace {
 
-// A display line in UTF-8 takes at most three bytes a character.
-char Utf8Line[3 * LineBufferSize + 1];
+// These hosts draw the module's own Windows-1252 bytes.
+const char* InHostEncoding(const char* text, int&)
+{
+    return text;
+}
 
 }  // namespace
+
+#endif
 
 oapi::Font* HostSurface::SetFont(oapi::Font* font)
 {
@@ -77,11 +94,8 @@ DWORD HostSurface::GetCharSize()
 
 bool HostSurface::Text(int x, int y, const char* text, int length)
 {
-    if (HostTextIsUtf8) {
-        int converted = Windows1252ToUtf8(text, length, Utf8Line, static_cast<int>(sizeof Utf8Line));
-        return Dispatch([&](auto* surface) { return surface->Text(x, y, Utf8Line, converted); });
-    }
-    return Dispatch([&](auto* surface) { return surface->Text(x, y, text, length); });
+    const char* host_text = InHostEncoding(text, length);
+    return Dispatch([&](auto* surface) { return surface->Text(x, y, host_text, length); });
 }
 
 void HostSurface::MoveTo(int x, int y)

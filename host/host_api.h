@@ -435,9 +435,6 @@ HOSTAPI void oapiReleaseBrush(oapi::Brush* brush);
 // The text input box; initial may be null.
 HOSTAPI void oapiOpenInputBox(char* title, Input_Clbk handler, char* initial, int length, void* user_data);
 
-// These hosts draw and hand over text in the module's own Windows-1252.
-enum { HostTextIsUtf8 = 0 };
-
 #endif  // TARVIK_LINUX_PORT
 
 // ---------------------------------------------------------------------------

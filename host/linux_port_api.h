@@ -91,8 +91,4 @@ protected:
 typedef bool (*Input_Clbk)(void* id, char* text, void* user_data);
 void oapiOpenInputBox(char* title, Input_Clbk handler, char* initial, int length, void* user_data);
 
-// Whether the host draws and types text as UTF-8: the module's drawing
-// converts its Windows-1252 bytes on the way out.
-enum { HostTextIsUtf8 = 1 };
-
 #endif

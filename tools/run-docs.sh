@@ -6,7 +6,10 @@
 # Sourced by ./run, which has already checked the packages.
 
 docs_build="$ROOT/build/linux"
-cmake -S . -B "$docs_build" -G Ninja -DTARVIK_WINDOWS_BUILD_DIR="$ROOT/build/windows" >/dev/null
+# The host's own Linux build first: the configure below finds its SDK.
+. tools/run-host-build.sh
+cmake -S . -B "$docs_build" -G Ninja -DTARVIK_WINDOWS_BUILD_DIR="$ROOT/build/windows" \
+  -DTARVIK_LINUX_PORT_DIR="$ROOT/build/linux-port/host/Orbiter" >/dev/null
 cmake --build "$docs_build" --target tarvik-sim TarvikMFD -j "$JOBS"
 # The window's picture needs a virtual X server.
 if command -v xvfb-run >/dev/null 2>&1; then
@@ -16,8 +19,6 @@ else
 fi
 # Tarvik in the cockpit of the host's own Linux build: the picture its flight
 # test takes.
-. tools/run-host-build.sh
-cmake -S . -B "$docs_build" -G Ninja -DTARVIK_LINUX_PORT_DIR="$ROOT/build/linux-port/host/Orbiter" >/dev/null
 if cmake --build "$docs_build" --target TarvikMFD-linux-port -j "$JOBS" 2>/dev/null &&
    ctest --test-dir "$docs_build" -R '^linux-port\.flight$' --output-on-failure >/dev/null; then
   cp "$docs_build/linux-port/linux-port-cockpit.png" "$ROOT/docs/images/linux-port-cockpit.png"

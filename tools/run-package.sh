@@ -64,7 +64,13 @@ make_zip() {
     echo "package: docs/manual.md not written yet; the zip has no manual" >&2
     rmdir "$stage/Doc"
   fi
-  # Same revision, same zip: fixed times and order, no extra attributes.
+  write_zip "$stage" "$zip"
+}
+
+# write_zip STAGE ZIP: same revision, same zip: fixed times and order, no
+# extra attributes.
+write_zip() {
+  local stage=$1 zip=$2
   find "$stage" -exec touch -d "@$epoch" {} +
   (cd "$stage" && find . -type f | LC_ALL=C sort | sed 's|^\./||' | TZ=UTC zip -X -q "$zip" -@)
   zip -sf "$zip"
@@ -92,10 +98,7 @@ if [ -f "$ROOT/build/linux-port/host/Orbiter/Orbitersdk/lib/libOrbitersdk.a" ]; 
   cp -r "$package_dir/first-start-2016/MFD" "$stage/Config/"
   cp docs/manual.md "$stage/Doc/TarvikMFD.md"
   cp -r docs/images "$stage/Doc/images"
-  find "$stage" -exec touch -d "@$epoch" {} +
-  (cd "$stage" && find . -type f | LC_ALL=C sort | sed 's|^\./||' | TZ=UTC zip -X -q "$zip" -@)
-  zip -sf "$zip"
-  echo "package: $zip"
+  write_zip "$stage" "$zip"
 else
   echo "package: no build of the host's Linux port, so no TarvikMFD-linux-port.zip" >&2
 fi

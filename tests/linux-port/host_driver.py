@@ -97,13 +97,6 @@ class Host:
         self.xdotool("key", "--delay", "60", "shift+" + name)
         time.sleep(pause)
 
-    def right_key(self, name, pause=0.4):
-        """A key with the right Shift held (raw key code 62): the right display's keys."""
-        self.xdotool("keydown", "62")
-        self.xdotool("key", "--delay", "60", name)
-        self.xdotool("keyup", "62")
-        time.sleep(pause)
-
     def host_key(self, combination, pause=0.4):
         self.xdotool("key", "--delay", "60", combination)
         time.sleep(pause)
