@@ -1,6 +1,7 @@
 # ./run host-build: the host's own Linux port, built from its source archive
 # with our patches (host/linux-port/patches) into build/linux-port/, then our
-# world (host/linux-port/world) and its textures installed in the host's
+# world (the scenarios and lander of host/world, this host's bodies and
+# configuration of host/linux-port/world) and its textures installed in the host's
 # folder, build/linux-port/host/Orbiter. Built once: again only when the
 # archive or a patch changes; the world is copied in anew each time, its
 # textures made again when their script changes. Without the archive it says
@@ -47,7 +48,7 @@ linux_port_compile() {
 # Our world over the host's folder, with the folders it must have.
 linux_port_world() {
   local folder=$1
-  cp -r "$ROOT/host/linux-port/world/." "$folder/"
+  cp -r "$ROOT/host/world/." "$ROOT/host/linux-port/world/." "$folder/"
   mkdir -p "$folder/Config/Tarvik/Marker" "$folder/Config/MFD"
   local textures_stamp
   textures_stamp=$(sha256sum "$ROOT/host/linux-port/textures.sh" | cut -d' ' -f1)

@@ -1,0 +1,122 @@
+# ./run host-windows-build: the host's own Windows core, built from its source
+# archives for Microsoft's C++ ABI (host/windows-host/build-core.sh) into
+# build/windows-host/RELEASE-ARCH/, with our graphics client and the star's
+# ephemeris module built against it, and a host folder laid out for flights
+# (build/windows-host/RELEASE-ARCH/host/: Orbiter.exe, the modules, our world).
+# Builds: the 2024 release 32- and 64-bit, the first import 32-bit (the 2016
+# drawing-surface order); the development head too with TARVIK_HOST_WINDOWS_HEAD=1.
+# A core is built again from empty only when its archive or our recipe
+# changes; the modules when their sources change; the world is laid out anew
+# each time. Without the archives it says where to put them and builds
+# nothing: the flights in this host are then skipped.
+# Sourced by ./run, which has already checked the packages.
+
+HOST_WINDOWS_RECIPE="$ROOT/host/windows-host"
+
+host_windows_build() {
+  local sources
+  sources=$(find_host_windows_sources) || {
+    echo "host-windows-build: the host's Windows sources (orbiter-2024-src.tar.xz, ms-stl.tar.xz) not found;" >&2
+    echo "  set TARVIK_HOST_WINDOWS_SOURCES to their folder, or place them at shared/host-windows/ in a folder above the checkout" >&2
+    return 0
+  }
+  local builds="2024:i686 2024:x86_64 initial:i686"
+  [ "${TARVIK_HOST_WINDOWS_HEAD:-0}" = 1 ] && builds="$builds head:i686"
+  # The pieces every core shares, made again when what makes them changes.
+  local shared="$ROOT/build/windows-host/shared" shared_stamp
+  shared_stamp=$(cd "$HOST_WINDOWS_RECIPE" && sha256sum "$sources/ms-stl.tar.xz" patches/wine-headers.diff import-libraries.sh |
+                 cut -d' ' -f1)
+  if [ "$(cat "$shared/stamp" 2>/dev/null)" != "$shared_stamp" ]; then
+    rm -rf "$shared"; mkdir -p "$shared"; echo "$shared_stamp" > "$shared/stamp"
+  fi
+  local build
+  for build in $builds; do
+    host_windows_build_one "$sources" "${build%%:*}" "${build##*:}" || return 1
+  done
+}
+
+host_windows_build_one() {
+  local sources=$1 release=$2 arch=$3
+  local archive
+  case $release in
+    2024) archive=$sources/orbiter-2024-src.tar.xz ;;
+    initial) archive=$sources/orbiter-initial-src.tar.xz ;;
+    head) archive=$sources/orbiter-src.tar.xz ;;
+  esac
+  [ -f "$archive" ] || { echo "host-windows-build: $archive not found; $release $arch not built" >&2; return 0; }
+  local out="$ROOT/build/windows-host/$release-$arch"
+  local stamp_text
+  stamp_text=$( { sha256sum "$archive" "$sources/ms-stl.tar.xz" | cut -d' ' -f1
+                  cd "$HOST_WINDOWS_RECIPE" &&
+                    find . -path ./client -prune -o -path ./world -prune -o -type f -print | LC_ALL=C sort |
+                    xargs sha256sum; } )
+  if [ -f "$out/out/Orbiter.exe" ] && [ "$(cat "$out/stamp" 2>/dev/null)" = "$stamp_text" ]; then
+    echo "host-windows-build: the $release core ($arch) is up to date in $out"
+  else
+    echo "host-windows-build: building the $release core ($arch) from $archive"
+    rm -rf "$out"
+    mkdir -p "$out"
+    bash "$HOST_WINDOWS_RECIPE/build-core.sh" "$release" "$arch" "$archive" "$sources/ms-stl.tar.xz" \
+      "$ROOT/build/windows-host/shared" "$out" > "$out/build.log" 2>&1 || { tail -40 "$out/build.log" >&2; return 1; }
+    echo "$stamp_text" > "$out/stamp"
+  fi
+  host_windows_modules "$out" || return 1
+  host_windows_folder "$out"
+}
+
+# Our modules for this core: the graphics client and the star's ephemeris.
+host_windows_modules() {
+  local out=$1 name source
+  mkdir -p "$out/modules"
+  for name in TarvikClient FixedStar; do
+    case $name in
+      TarvikClient) source=$HOST_WINDOWS_RECIPE/client/tarvik_client.cpp ;;
+      FixedStar) source=$HOST_WINDOWS_RECIPE/fixedstar/fixedstar.cpp ;;
+    esac
+    [ -f "$source" ] || continue
+    if [ ! -f "$out/modules/$name.dll" ] || [ "$source" -nt "$out/modules/$name.dll" ] ||
+       [ "$out/out/Orbiter.exe" -nt "$out/modules/$name.dll" ]; then
+      bash "$HOST_WINDOWS_RECIPE/build-plugin.sh" "$out/out" "$out/modules/$name.dll" "$source" \
+        > "$out/modules/$name.log" 2>&1 || { cat "$out/modules/$name.log" >&2; return 1; }
+    fi
+  done
+}
+
+# The host's folder: the core, our modules, the glass cockpit's files from the
+# archive, our world, the folders the core lists at its start.
+host_windows_folder() {
+  local out=$1 folder=$1/host
+  rm -rf "$folder"
+  mkdir -p "$folder/Modules/Plugin" "$folder/Modules/Startup" "$folder/Modules/Celbody" "$folder/Config/MFD" \
+    "$folder/Images" "$folder/Scenarios/Quicksave" "$folder/Textures/Cockpit" "$folder/Fonts"
+  cp "$out/out/Orbiter.exe" "$folder/"
+  [ -f "$out/modules/TarvikClient.dll" ] && cp "$out/modules/TarvikClient.dll" "$folder/Modules/Plugin/"
+  cp "$out/modules/FixedStar.dll" "$folder/Modules/Celbody/"
+  local src=$out/src
+  cp "$src/Textures/Cockpit/Glasspit.dds" "$folder/Textures/Cockpit/"
+  cp "$src/Textures/transp.dds" "$folder/Textures/"
+  cp "$src/Config/MFD/Default.cfg" "$folder/Config/MFD/"
+  cp -r "$ROOT/host/world/." "$HOST_WINDOWS_RECIPE/world/." "$folder/"
+  echo "host-windows-build: the host, with Tarvik's world, is in $folder"
+}
+
+# The archives' folder: TARVIK_HOST_WINDOWS_SOURCES, or shared/host-windows/
+# in a folder above the checkout.
+find_host_windows_sources() {
+  local dir
+  if [ -n "${TARVIK_HOST_WINDOWS_SOURCES:-}" ]; then
+    [ -f "$TARVIK_HOST_WINDOWS_SOURCES/ms-stl.tar.xz" ] && { echo "$TARVIK_HOST_WINDOWS_SOURCES"; return 0; }
+    return 1
+  fi
+  dir="$ROOT"
+  while [ "$dir" != "/" ]; do
+    dir=$(dirname "$dir")
+    if [ -f "$dir/shared/host-windows/ms-stl.tar.xz" ]; then
+      echo "$dir/shared/host-windows"
+      return 0
+    fi
+  done
+  return 1
+}
+
+host_windows_build
