@@ -1,0 +1,44 @@
+# The shipped DLLs in the host's own Windows core (./run host-windows-build):
+# every name they import is one the built core exports, and the flights in
+# each core under Wine and Xvfb. The 32-bit DLL (the 2016 and 2024-x86 zips')
+# flies in the 2024 release's 32-bit core and in the first import's; the
+# 64-bit DLL (the 2024-x64 zip's) in the 2024 release's 64-bit core; the
+# 32-bit one in the development head's too, when it is built. Without a core
+# the tests are skipped, with the reason.
+set(TARVIK_HOST_WINDOWS_DIR "" CACHE PATH "The host's Windows cores made by ./run host-windows-build")
+
+if(NOT TARVIK_SANITIZE AND NOT TARVIK_COVERAGE)
+  if(NOT TARVIK_WEB_PYTHON)
+    find_program(TARVIK_WEB_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+    find_program(TARVIK_WEB_PYTHON python3)
+  endif()
+  set(_dll32 ${TARVIK_WINDOWS_BUILD_DIR}/plugin/TarvikMFD.dll)
+  set(_dll64 ${TARVIK_WINDOWS_BUILD_DIR}/plugin-x64/TarvikMFD.dll)
+  # core folder, DLL, the test's label
+  set(_flights "2024-i686|${_dll32}|2024-x86" "2024-x86_64|${_dll64}|2024-x64" "initial-i686|${_dll32}|initial-x86"
+               "head-i686|${_dll32}|head-x86")
+  set(_pairs "")
+  foreach(_flight IN LISTS _flights)
+    string(REPLACE "|" ";" _parts "${_flight}")
+    list(GET _parts 0 _core)
+    list(GET _parts 1 _dll)
+    list(GET _parts 2 _label)
+    set(_core_dir ${TARVIK_HOST_WINDOWS_DIR}/${_core})
+    if(TARVIK_HOST_WINDOWS_DIR AND EXISTS ${_core_dir}/out/Orbiter.exe)
+      list(APPEND _pairs ${_core_dir}/out/Orbiter.exe=${_dll})
+      if(EXISTS ${CMAKE_SOURCE_DIR}/tests/windows-host/flight_test.py)
+        add_test(NAME windows-host.flight-${_label}
+          COMMAND ${TARVIK_WEB_PYTHON} ${CMAKE_SOURCE_DIR}/tests/windows-host/flight_test.py
+                  --host ${_core_dir}/host --plugin ${_dll} --work ${CMAKE_BINARY_DIR}/windows-host/${_label})
+        set_tests_properties(windows-host.flight-${_label} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
+      endif()
+    elseif(NOT _core MATCHES "^head")
+      add_test(NAME windows-host.flight-${_label} COMMAND ${CMAKE_COMMAND} -E echo
+        "skipped: the host's Windows core ${_core} is not built (./run host-windows-build needs its source archives, see docs/hosting.md)")
+      set_tests_properties(windows-host.flight-${_label} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped:")
+    endif()
+  endforeach()
+  add_test(NAME windows-host.imports
+    COMMAND ${TARVIK_WEB_PYTHON} ${CMAKE_SOURCE_DIR}/tests/windows-host/imports_check.py ${_pairs})
+  set_tests_properties(windows-host.imports PROPERTIES SKIP_RETURN_CODE 77)
+endif()
