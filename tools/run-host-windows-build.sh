@@ -96,6 +96,12 @@ host_windows_folder() {
   cp "$src/Textures/Cockpit/Glasspit.dds" "$folder/Textures/Cockpit/"
   cp "$src/Textures/transp.dds" "$folder/Textures/"
   cp "$src/Config/MFD/Default.cfg" "$folder/Config/MFD/"
+  # the development head's dialogs are ImGui's, with the fonts its core loads
+  if [ -d "$src/Extern/deps/imgui" ]; then
+    cp "$src/Extern/deps/imgui/misc/fonts/Roboto-Medium.ttf" "$src/Extern/deps/imgui/misc/fonts/Cousine-Regular.ttf" \
+      "$src/Extern/imgui/fa-solid-900.ttf" "$src/Extern/imgui/Lekton-Bold.ttf" "$src/Extern/imgui/architext.regular.ttf" \
+      "$folder/Fonts/"
+  fi
   cp -r "$ROOT/host/world/." "$HOST_WINDOWS_RECIPE/world/." "$folder/"
   echo "host-windows-build: the host, with Tarvik's world, is in $folder"
 }
