@@ -25,12 +25,12 @@ HOST_LOG = "/tmp/Orbiter.log"
 
 
 class Screen:
-    """A virtual X server of the host window's size."""
+    """A virtual X server, of the host window's size unless told another."""
 
-    def __init__(self):
+    def __init__(self, size=WINDOW):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % WINDOW, "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % size, "-nolisten", "tcp"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:

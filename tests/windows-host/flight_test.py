@@ -1,0 +1,355 @@
+#!/usr/bin/env python3
+"""A shipped Tarvik DLL flown in the host's own Windows core, as a pilot flies it.
+
+    flight_test.py --host HOST_FOLDER --plugin TarvikMFD.dll --work FOLDER
+
+HOST_FOLDER is a core's folder made by ./run host-windows-build (the core,
+our graphics client, our world); the DLL is the one a zip ships. Each part
+starts the core on one of Tarvik's scenarios in a fresh copy of that folder,
+under Wine on Xvfb, presses the display's keys (Shift with a key, through the
+core's DirectInput keyboard) and buttons (clicks), types into the core's own
+input box, and checks what the core drew (our client's record of every text
+drawn on a display, byte for byte, and the screen read back with tesseract)
+and what it wrote (its log, the settings file, its saves). Screenshots and
+the text read from them stay in FOLDER. Exit status 0 when every check holds,
+1 when one fails, 77 when a tool it needs is missing.
+"""
+
+import argparse
+import glob
+import math
+import os
+import re
+import shutil
+import sys
+import time
+
+from PIL import Image
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from wine_host import Screen, flying, fresh_host_folder, mfd_block, read_file, read_text, squeeze  # noqa: E402
+
+# The screen: the core's 1280 x 800 render window, which Wine places at
+# (3, 22) on a screen without a window manager.
+SCREEN = (1280, 1024)
+ORIGIN = (3, 22)
+
+
+def on_screen(x, y):
+    return (x + ORIGIN[0], y + ORIGIN[1])
+
+
+# The glass cockpit's displays and buttons, in the window.
+LEFT_DISPLAY = (48, 378, 433, 763)
+TGT_BUTTON = (23, 441)
+RIGHT_TGT_BUTTON = (822, 441)
+PWR_BUTTON = (174, 781)
+# The core's input box opens at the viewport's centre: a patch of it over
+# the sky, right of the left display.
+BOX_PATCH = (460, 372, 860, 420)
+MANUAL_PICTURE = (0, 300, 640, 800)
+
+# Tarvik/Landing: the lander's place (its RPOS) and memory position 1, on the Moon's sphere.
+LANDER_START = (-33.4295, 41.1264069)
+BRIGHTON = (-33.4375, 41.1184069)
+MOON_RADIUS = 1.738e6
+DEG = "\u00b0"  # the byte 0xB0 as the record is read (Latin-1)
+BRIGHTON_LINE = "Target: 33.438%sW 41.118%sN" % (DEG, DEG)
+REFUSED_TARGET = "190W 10N"
+TYPED_TARGET = "12.5E 7.25N"
+TYPED_LINE = "Target: 12.500%sE 7.250%sN" % (DEG, DEG)
+MEMORY_ENTRY = "Crater One 10.5E 20.25N"
+MEMORY_LINE = "Crater One 10.500%sE 20.250%sN" % (DEG, DEG)
+RIGHT_TARGET = "20W 10S"
+RIGHT_LINE = "Target: 20.000%sW 10.000%sS" % (DEG, DEG)
+UNNAMED_LINE = "Unnamed 0.000%sW 0.000%sS" % (DEG, DEG)
+BOX_TITLE = "Enter Target"
+
+
+class Checks:
+    def __init__(self):
+        self.failures = []
+
+    def check(self, label, condition, detail=""):
+        print(("ok    " if condition else "FAIL  ") + label)
+        if not condition:
+            print("      " + str(detail).replace("\n", "\n      "))
+            self.failures.append(label)
+        return condition
+
+
+def unescape(text):
+    return re.sub(r"\\x([0-9A-F]{2})", lambda m: chr(int(m.group(1), 16)), text)
+
+
+def drawn(folder, role):
+    """The texts of the newest drawing pass our client recorded for a role (display0, display1,
+    or the render window's dialogs, screen@X,Y): one string a Text call, bytes as Latin-1."""
+    texts, current, inside = [], None, False
+    for line in read_file(os.path.join(folder, "TarvikClient.log")).splitlines():
+        if line.startswith("DRAW "):
+            match = re.search(r"role=(\S+)", line)
+            inside = bool(match) and match.group(1).startswith(role)
+            current = [] if inside else None
+        elif line == "END":
+            if inside:
+                texts = current
+            inside = False
+        elif inside and line.startswith("TEXT "):
+            parts = line.split(" ", 4)  # TEXT x y length bytes
+            current.append(unescape(parts[4]) if len(parts) > 4 else "")
+    return texts
+
+
+def wait_drawn(folder, role, expected, seconds=8.0):
+    """The display's texts once one of them holds expected (the core redraws a display at
+    most ten times a second), or the newest after seconds."""
+    deadline = time.monotonic() + seconds
+    while True:
+        texts = drawn(folder, role)
+        if any(expected in text for text in texts) or time.monotonic() > deadline:
+            return "\n".join(texts)
+        time.sleep(0.2)
+
+
+def box_shown(host, name):
+    """Whether the core's input box is on the screen: its grey panel where the sky is black."""
+    left, top = on_screen(BOX_PATCH[0], BOX_PATCH[1])
+    right, bottom = on_screen(BOX_PATCH[2], BOX_PATCH[3])
+    patch = Image.open(host.screenshot(name)).convert("L").crop((left, top, right, bottom))
+    return sum(patch.getdata()) / (patch.width * patch.height) > 30
+
+
+def wait_box(host, shown, seconds=8.0):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if box_shown(host, "box-shown" if shown else "box-gone") == shown:
+            return True
+        time.sleep(0.2)
+    return False
+
+
+def click(host, point, pause=0.6):
+    host.click(*on_screen(*point), pause=pause)
+
+
+def screen_text(host, name, region):
+    left, top = on_screen(region[0], region[1])
+    right, bottom = on_screen(region[2], region[3])
+    return squeeze(read_text(host.screenshot(name), (left, top, right, bottom), host.work, name))
+
+
+def number_after(text, label, unit):
+    match = re.search(re.escape(label) + r"\s*([-\d][\d.]*)\s*" + re.escape(unit), text)
+    return float(match.group(1)) if match else None
+
+
+def great_circle(start, end, radius):
+    """Distance (m) and initial bearing (degrees from north) from start to end, (lon, lat) in degrees."""
+    lon1, lat1, lon2, lat2 = (math.radians(value) for value in (*start, *end))
+    dlon = lon2 - lon1
+    angle = math.acos(max(-1.0, min(1.0, math.sin(lat1) * math.sin(lat2) +
+                                     math.cos(lat1) * math.cos(lat2) * math.cos(dlon))))
+    bearing = math.atan2(math.sin(dlon) * math.cos(lat2),
+                         math.cos(lat1) * math.sin(lat2) - math.sin(lat1) * math.cos(lat2) * math.cos(dlon))
+    return angle * radius, math.degrees(bearing) % 360.0
+
+
+def settings_has(settings, *lines):
+    """The settings file holds each line, with the CR LF of a Windows text file."""
+    return all(line + "\r\n" in settings for line in lines)
+
+
+def loaded(checks, host):
+    log = host.log()
+    checks.check("the core lists the module", re.search(r"Module TarvikMFD\.dll \.+ \[Build", log) is not None, log)
+    checks.check("the core loads it", "Loading module TarvikMFD (legacy interface)" in log, log)
+    checks.check("the core's log has no error", re.search(r"error|failed", log, re.I) is None, log)
+
+
+def landing(args, screen, checks):
+    """The landing display, a refused and an accepted target, the memory page, the settings file, the save."""
+    folder = fresh_host_folder(args.host, args.plugin, args.work)
+    with flying(screen, folder, "Tarvik/Landing", args.work, args.prefix) as host:
+        loaded(checks, host)
+        text = wait_drawn(folder, "display0", BRIGHTON_LINE)
+        checks.check("the title", text.startswith("Tarvik"), text)
+        checks.check("the target line with its degree signs (0xB0)", BRIGHTON_LINE in text, text)
+        expected_distance, expected_bearing = great_circle(LANDER_START, BRIGHTON, MOON_RADIUS)
+        distance = number_after(text, "HDist:", "m")
+        checks.check("HDist the great circle's (%.1f m)" % expected_distance,
+                     distance is not None and abs(distance - expected_distance) < 8, text)
+        bearing = number_after(text, "Dir:", DEG)
+        checks.check("Dir the great circle's (%.1f%s)" % (expected_bearing, DEG),
+                     bearing is not None and abs(bearing - expected_bearing) < 1.5, text)
+        checks.check("Rad Alt shown", "Rad Alt" in text, text)
+        Image.open(host.screenshot("landing-start")).crop(
+            (*on_screen(*MANUAL_PICTURE[:2]), *on_screen(*MANUAL_PICTURE[2:]))).save(
+            os.path.join(args.work, "windows-host-cockpit.png"))
+        seen = screen_text(host, "landing-start", LEFT_DISPLAY)
+        # tesseract reads the W of this face as a small one at times
+        checks.check("the target line on the screen", BRIGHTON_LINE.lower() in seen.lower(), seen)
+
+        host.host_key("ctrl+p")  # the session starts paused
+        host.key("t")
+        checks.check("TGT's key opens the core's input box", wait_box(host, True))
+        checks.check("the box asks for the target", BOX_TITLE in wait_drawn(folder, "screen", BOX_TITLE),
+                     drawn(folder, "screen"))
+        host.type_text(REFUSED_TARGET)
+        text = wait_drawn(folder, "display0", BRIGHTON_LINE)
+        checks.check("a refused entry changes nothing", BRIGHTON_LINE in text, text)
+        checks.check("the box stays open after a refusal", wait_box(host, True),
+                     "the box closed on a refused entry")
+        host.host_key("Escape")
+        checks.check("Escape closes the box", wait_box(host, False), "the box stayed")
+
+        click(host, TGT_BUTTON)
+        checks.check("the TGT button opens the box", wait_box(host, True))
+        host.type_text(TYPED_TARGET)
+        text = wait_drawn(folder, "display0", TYPED_LINE)
+        checks.check("an accepted entry changes the target line", TYPED_LINE in text, text)
+        checks.check("and closes the box", wait_box(host, False), "the box stayed")
+
+        host.key("m")
+        text = wait_drawn(folder, "display0", "Brighton/Moon")
+        checks.check("MEM shows the memory page", "Brighton/Moon 33.438%sW 41.118%sN" % (DEG, DEG) in text, text)
+        host.key("1")
+        wait_box(host, True)
+        host.type_text(MEMORY_ENTRY)
+        text = wait_drawn(folder, "display0", MEMORY_LINE)
+        checks.check("SET 1 stores the position", MEMORY_LINE in text, text)
+        settings = read_file(os.path.join(folder, "Config", "MFD", "TarvikMFD.cfg"))
+        checks.check("the settings file in Config/MFD holds it",
+                     settings_has(settings, "MEM1 = Crater One", "POS1 = 10.5000000|20.2500000"), repr(settings))
+        host.key("b")
+
+        checks.check("Ctrl+Q ends the core", host.quit() == 0, host.printed()[-2000:])
+        saved = read_file(os.path.join(folder, "Scenarios", "(Current state).scn"))
+        block = mfd_block(saved, "Left")
+        checks.check("the core's save holds the display's block",
+                     "MODE Tarvik" in block and "LONLAT 12.500000 7.250000" in block, saved[:3000])
+
+    # The next start: the core's reader hands the module the file written above.
+    with flying(screen, folder, "Tarvik/Landing", args.work, args.prefix) as host:
+        host.host_key("ctrl+p")
+        host.key("m")
+        text = wait_drawn(folder, "display0", MEMORY_LINE)
+        checks.check("the next start reads the stored position back", MEMORY_LINE in text, text)
+        host.key("b")
+
+        # The mode list (F1) and another mode, then the list again and Tarvik's key G: the
+        # display opened anew takes the vessel's target.
+        host.key("F1")
+        host.key("o")
+        text = wait_drawn(folder, "display0", "Orbit")
+        checks.check("the mode list opens another mode", "Orbit" in text and "Tarvik" not in text, text)
+        host.key("F1")
+        host.key("g")
+        text = wait_drawn(folder, "display0", "Tarvik")
+        checks.check("key G in the mode list selects Tarvik", text.startswith("Tarvik"), text)
+        checks.check("the display opened anew takes the vessel's target", BRIGHTON_LINE in text, text)
+
+        # A display closed under its open box: a click while the session runs closes the box
+        # without calling its handler, then the button acts; the Enter after it reaches no handler.
+        settings = read_file(os.path.join(folder, "Config", "MFD", "TarvikMFD.cfg"))
+        host.key("t")
+        wait_box(host, True)
+        click(host, PWR_BUTTON)
+        checks.check("a click on PWR closes the box", wait_box(host, False), "the box stayed")
+        host.type_text(TYPED_TARGET)
+        checks.check("Enter after closing under the box leaves the core running", host.running(),
+                     host.printed()[-2000:])
+        checks.check("and nothing is stored",
+                     read_file(os.path.join(folder, "Config", "MFD", "TarvikMFD.cfg")) == settings)
+        click(host, PWR_BUTTON)
+        text = wait_drawn(folder, "display0", BRIGHTON_LINE)
+        checks.check("the display opened again draws its target", BRIGHTON_LINE in text, text)
+        checks.check("Ctrl+Q then ends the core", host.quit() == 0, host.printed()[-2000:])
+
+
+def two_displays(args, screen, checks):
+    """Each display's own target, through the core's quicksave and a load of it."""
+    folder = fresh_host_folder(args.host, args.plugin, args.work)
+    with flying(screen, folder, "Tarvik/TwoDisplays", args.work, args.prefix) as host:
+        host.host_key("ctrl+p")
+        click(host, RIGHT_TGT_BUTTON)
+        wait_box(host, True)
+        host.type_text(RIGHT_TARGET)
+        left = wait_drawn(folder, "display0", BRIGHTON_LINE)
+        right = wait_drawn(folder, "display1", RIGHT_LINE)
+        checks.check("the left display keeps its target", BRIGHTON_LINE in left, left)
+        checks.check("the right display takes its own", RIGHT_LINE in right, right)
+        host.host_key("ctrl+s", pause=1.5)
+        checks.check("Ctrl+Q ends the core", host.quit() == 0, host.printed()[-2000:])
+    saves = glob.glob(os.path.join(folder, "Scenarios", "Quicksave", "**", "*.scn"), recursive=True)
+    checks.check("the core's quicksave is written", len(saves) == 1, saves)
+    if len(saves) != 1:
+        return
+    saved = read_file(saves[0])
+    checks.check("the quicksave holds both displays' targets",
+                 "LONLAT -33.437500 41.118407" in mfd_block(saved, "Left") and
+                 "LONLAT -20.000000 -10.000000" in mfd_block(saved, "Right"), saved[:3000])
+    shutil.copy(saves[0], os.path.join(folder, "Scenarios", "Tarvik", "Reloaded.scn"))
+
+    with flying(screen, folder, "Tarvik/Reloaded", args.work, args.prefix) as host:
+        left = wait_drawn(folder, "display0", BRIGHTON_LINE)
+        right = wait_drawn(folder, "display1", RIGHT_LINE)
+        checks.check("the load restores the left display's target", BRIGHTON_LINE in left, left)
+        checks.check("the load restores the right display's target", RIGHT_LINE in right, right)
+        checks.check("Ctrl+Q ends the core", host.quit() == 0, host.printed()[-2000:])
+
+
+def edited_settings(args, screen, checks):
+    """A settings file as a pilot may edit it, placed before the start; the welcome page."""
+    folder = fresh_host_folder(args.host, args.plugin, args.work)
+    with open(os.path.join(folder, "Config", "MFD", "TarvikMFD.cfg"), "w", newline="\r\n") as f:
+        f.write("; Tarvik's positions, edited by hand\n"
+                "mem1 = Crater One ; the first\n"
+                "pos1 = 10.5|20.25\n"
+                "MEM2 = %s\n"
+                "POS2 = 1|2\n"
+                "MEM3 = Beyond The Long Line\n"
+                "POS3 = 3|4\n" % ("L" * 600))
+    with flying(screen, folder, "Tarvik/Welcome", args.work, args.prefix) as host:
+        text = wait_drawn(folder, "display0", "Deep Space")
+        checks.check("the welcome page's quotation mark is the byte 0x92", "Voyager 2\x92s Deep Space" in text, text)
+        host.host_key("ctrl+p")
+        host.key("m")
+        text = wait_drawn(folder, "display0", MEMORY_LINE)
+        checks.check("an edited file: comment dropped, keys in any case", MEMORY_LINE in text, text)
+        checks.check("an edited file: nothing read past the long line",
+                     text.count(UNNAMED_LINE) == 3 and "Beyond" not in text and "LLLL" not in text, text)
+        checks.check("Ctrl+Q ends the core", host.quit() == 0, host.printed()[-2000:])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--host", required=True)
+    parser.add_argument("--plugin", required=True)
+    parser.add_argument("--work", required=True)
+    args = parser.parse_args()
+    for tool in ("Xvfb", "xdotool", "import", "tesseract", "wine", "wineserver"):
+        if shutil.which(tool) is None:
+            print("skipped: %s is not installed" % tool)
+            return 77
+    if not os.path.exists(os.path.join(args.host, "Modules", "Plugin", "TarvikClient.dll")):
+        print("skipped: no graphics client in %s (./run host-windows-build)" % args.host)
+        return 77
+    os.makedirs(args.work, exist_ok=True)
+    args.prefix = os.path.join(args.work, "wineprefix")
+    checks = Checks()
+    screen = Screen(SCREEN)
+    try:
+        for part in (landing, two_displays, edited_settings):
+            print("-- " + part.__doc__.splitlines()[0])
+            part(args, screen, checks)
+    finally:
+        screen.close()
+    if checks.failures:
+        print("%d checks failed: %s" % (len(checks.failures), "; ".join(checks.failures)))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
