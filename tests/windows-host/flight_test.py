@@ -163,7 +163,9 @@ def settings_has(settings, *lines):
 def loaded(checks, host):
     log = host.log()
     checks.check("the core lists the module", re.search(r"Module TarvikMFD\.dll \.+ \[Build", log) is not None, log)
-    checks.check("the core loads it", "Loading module TarvikMFD (legacy interface)" in log, log)
+    # The first import logs no line of its own when it starts a module.
+    if "[v.160828]" not in log:
+        checks.check("the core loads it", "Loading module TarvikMFD (legacy interface)" in log, log)
     checks.check("the core's log has no error", re.search(r"error|failed", log, re.I) is None, log)
 
 

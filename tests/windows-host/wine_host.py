@@ -24,12 +24,12 @@ WINE_ENV = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubu
 
 
 def wine_program(folder):
-    """wine64 for a 64-bit core (its prefix must be 64-bit), wine for a 32-bit one."""
+    """Wine, with a prefix of the core's width."""
     with open(os.path.join(folder, "Orbiter.exe"), "rb") as exe:
         data = exe.read(4096)
     pe = data.find(b"PE\0\0")
     machine = int.from_bytes(data[pe + 4:pe + 6], "little")
-    return ("wine64", "win64") if machine == 0x8664 else ("wine", "win32")
+    return ("wine", "win64") if machine == 0x8664 else ("wine", "win32")
 
 
 def prepare_prefix(prefix, arch, env):
