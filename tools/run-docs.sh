@@ -1,15 +1,18 @@
 # ./run docs: renders every picture of the manual into docs/images with
 # tarvik-sim: the display's pages from docs/scripts/*.tsim (each `png`
 # command one picture), the window's picture with tools/window-screenshot.sh,
-# the picture in the host's own Linux build with its flight test;
+# the pictures in the host's own Linux build and Windows core with their
+# flight tests;
 # then checks that the manual shows no picture that is missing.
 # Sourced by ./run, which has already checked the packages.
 
 docs_build="$ROOT/build/linux"
 # The host's own Linux build first: the configure below finds its SDK.
 . tools/run-host-build.sh
+. tools/run-host-windows-build.sh
 cmake -S . -B "$docs_build" -G Ninja -DTARVIK_WINDOWS_BUILD_DIR="$ROOT/build/windows" \
-  -DTARVIK_LINUX_PORT_DIR="$ROOT/build/linux-port/host/Orbiter" >/dev/null
+  -DTARVIK_LINUX_PORT_DIR="$ROOT/build/linux-port/host/Orbiter" -DTARVIK_HOST_WINDOWS_DIR="$ROOT/build/windows-host" \
+  >/dev/null
 cmake --build "$docs_build" --target tarvik-sim TarvikMFD -j "$JOBS"
 # The window's picture needs a virtual X server.
 if command -v xvfb-run >/dev/null 2>&1; then
@@ -24,6 +27,14 @@ if cmake --build "$docs_build" --target TarvikMFD-linux-port -j "$JOBS" 2>/dev/n
   cp "$docs_build/linux-port/linux-port-cockpit.png" "$ROOT/docs/images/linux-port-cockpit.png"
 else
   echo "docs: the host's Linux build did not fly; docs/images/linux-port-cockpit.png left as it is" >&2
+fi
+# Tarvik in the host's own Windows core (its 2024 release, 32-bit, the
+# 2024-x86 zip's DLL), drawn through our graphics client.
+[ -f windows/mingw-i686.cmake ] && build_windows
+if ctest --test-dir "$docs_build" -R '^windows-host\.flight-2024-x86$' --output-on-failure >/dev/null; then
+  cp "$docs_build/windows-host/2024-x86/windows-host-cockpit.png" "$ROOT/docs/images/windows-host-cockpit.png"
+else
+  echo "docs: the host's Windows core did not fly; docs/images/windows-host-cockpit.png left as it is" >&2
 fi
 cmake -DSIM="$docs_build/bin/tarvik-sim" -DMODULE="$docs_build/plugin/TarvikMFD.so" -DOUT="$ROOT/docs/images" \
   -DMANUAL="$ROOT/docs/manual.md" -P docs/scripts/render.cmake

@@ -96,14 +96,13 @@ class Host:
         return subprocess.run(["xdotool"] + list(words), env=self.env, check=check, capture_output=True, text=True)
 
     def find_window(self, seconds=20):
-        """The core's render window, brought to the front: DirectInput hands the core keys
-        only while it has the focus."""
+        """The core's render window, given the keyboard's focus (there is no window manager):
+        DirectInput hands the core keys only while it has it."""
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
-            found = self.xdotool("search", "--onlyvisible", "--name", "Orbiter", check=False).stdout.split()
+            found = self.xdotool("search", "--onlyvisible", "--name", "^OpenOrbiter$", check=False).stdout.split()
             if found:
                 window = found[-1]
-                self.xdotool("windowactivate", "--sync", window, check=False)
                 self.xdotool("windowfocus", "--sync", window, check=False)
                 return window
             time.sleep(0.2)
@@ -116,13 +115,18 @@ class Host:
         """A key with the left Shift held: the left display's keys."""
         self.host_key("shift+" + name, pause)
 
-    def right_key(self, name, pause=0.5):
-        """A key with the right Shift held: the right display's keys."""
-        self.host_key("Shift_R+" + name, pause)
-
     def host_key(self, combination, pause=0.5):
+        """Keys with their modifiers held across a frame: the core reads Shift and Ctrl from
+        the keyboard's state when it polls, once a frame."""
         self.focus()
-        self.xdotool("key", "--delay", "80", combination)
+        *modifiers, key = combination.split("+")
+        for modifier in modifiers:
+            self.xdotool("keydown", modifier)
+        time.sleep(0.15 if modifiers else 0)
+        self.xdotool("key", key)
+        time.sleep(0.15 if modifiers else 0)
+        for modifier in reversed(modifiers):
+            self.xdotool("keyup", modifier)
         time.sleep(pause)
 
     def type_text(self, text, pause=0.6):
