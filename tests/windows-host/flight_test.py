@@ -281,6 +281,13 @@ def two_displays(args, screen, checks):
         right = wait_drawn(folder, "display1", RIGHT_LINE)
         checks.check("the left display keeps its target", BRIGHTON_LINE in left, left)
         checks.check("the right display takes its own", RIGHT_LINE in right, right)
+        # Which Shift is held says which display a key is for.
+        host.host_key("Shift_R+m")
+        right = wait_drawn(folder, "display1", "Permanent storage")
+        checks.check("right Shift with M: the right display's memory page", "Permanent storage" in right, right)
+        left = "\n".join(drawn(folder, "display0"))
+        checks.check("and the left display's page unchanged", BRIGHTON_LINE in left, left)
+        host.host_key("Shift_R+b")
         host.host_key("ctrl+s", pause=1.5)
         checks.check("Ctrl+Q ends the core", host.quit() == 0, host.printed()[-2000:])
     saves = glob.glob(os.path.join(folder, "Scenarios", "Quicksave", "**", "*.scn"), recursive=True)

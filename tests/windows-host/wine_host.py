@@ -120,20 +120,26 @@ class Host:
         the keyboard's state when it polls, once a frame."""
         self.focus()
         *modifiers, key = combination.split("+")
+        # xdotool sends the keysym Shift_R on a key Wine takes for the left Shift; the right
+        # Shift's own key (keycode 62 in Xvfb's map) is the right one.
+        modifiers = ["62" if modifier == "Shift_R" else modifier for modifier in modifiers]
         for modifier in modifiers:
             self.xdotool("keydown", modifier)
-        time.sleep(0.15 if modifiers else 0)
+        time.sleep(0.3 if modifiers else 0)
         self.xdotool("key", key)
-        time.sleep(0.15 if modifiers else 0)
+        time.sleep(0.3 if modifiers else 0)
         for modifier in reversed(modifiers):
             self.xdotool("keyup", modifier)
         time.sleep(pause)
 
     def type_text(self, text, pause=0.6):
-        """Types into the open input box, then Enter."""
+        """Types into the open input box, then Enter; then presses and lets go Shift, which
+        typing a capital letter held while the box had the keyboard."""
         self.focus()
         self.xdotool("type", "--delay", "40", text)
         self.xdotool("key", "--delay", "80", "Return")
+        time.sleep(0.3)
+        self.xdotool("key", "shift")
         time.sleep(pause)
 
     def click(self, x, y, pause=0.5):
