@@ -877,6 +877,7 @@ private:
             Log("DISPLAY %d texture=%d frame=%ld", n, tex ? tex->id : -1, g_frame);
         }
         char now[12][4];
+        memset(now, 0, sizeof now);
         for (int bt = 0; bt < 12; bt++) {
             const char* l = oapiMFDButtonLabel(n, bt);
             snprintf(now[bt], sizeof now[bt], "%s", l ? l : "");
