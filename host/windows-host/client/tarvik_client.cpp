@@ -793,7 +793,7 @@ public:
         WriteAllPending();
         GraphicsClient::clbkDestroyRenderWindow(fastclose);
     }
-    void clbkCloseSession(bool fastclose) override
+    void clbkCloseSession(bool) override
     {
         WriteAllPending();
         Log("CLOSE frames=%ld", g_frame);
@@ -966,7 +966,7 @@ private:
     DWORD last_present = 0;
     char labels[MAXMFD][12][4];
     bool labels_known[MAXMFD] = {};
-    SURFHANDLE shown[MAXMFD] = {};
+    int shown[MAXMFD] = {}; // surface ids (a freed surface's memory may come back as a new one)
 
     SURFHANDLE Load(const char* fname)
     {
@@ -1068,9 +1068,10 @@ private:
     {
         if (n < 0 || n >= MAXMFD) return;
         if (tex) tex->display = n;
-        if (shown[n] != (SURFHANDLE)tex) {
-            shown[n] = (SURFHANDLE)tex;
-            Log("DISPLAY %d texture=%d frame=%ld", n, tex ? tex->id : -1, g_frame);
+        int id = tex ? tex->id : -1;
+        if (shown[n] != id) {
+            shown[n] = id;
+            Log("DISPLAY %d texture=%d frame=%ld", n, id, g_frame);
         }
         char now[12][4];
         memset(now, 0, sizeof now);
