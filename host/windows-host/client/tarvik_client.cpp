@@ -966,6 +966,7 @@ private:
     DWORD last_present = 0;
     char labels[MAXMFD][12][4];
     bool labels_known[MAXMFD] = {};
+    unsigned labels_hash[MAXMFD] = {};
     int shown[MAXMFD] = {}; // surface ids (a freed surface's memory may come back as a new one)
 
     SURFHANDLE Load(const char* fname)
@@ -1024,7 +1025,9 @@ private:
             } else if (grp->TexIdx >= TEXIDX_MFD0) {
                 int n = (int)(grp->TexIdx - TEXIDX_MFD0);
                 tex = (Surface*)GetMFDSurface(n);
-                NoteDisplay(n, tex);
+                // the glass cockpit puts each display's button group right after the display
+                MESHGROUP* buttons = g + 1 < ngrp ? oapiMeshGroup(hMesh, g + 1) : nullptr;
+                NoteDisplay(n, tex, buttons);
             } else if (hSurf) tex = (Surface*)hSurf[grp->TexIdx];
             else tex = (Surface*)oapiGetTextureHandle(hMesh, grp->TexIdx + 1);
             if (!tex) continue; // untextured groups are not drawn
@@ -1063,8 +1066,10 @@ private:
         }
     }
 
-    // Which texture each display shows, and its button labels, into the log when they change.
-    void NoteDisplay(int n, Surface* tex)
+    // Which texture each display shows, and its button labels, into the log when they change. The labels are
+    // asked of the core only when the glyph quads the core placed for them have changed, so that the mode is not
+    // asked for its labels more often than the core itself asks.
+    void NoteDisplay(int n, Surface* tex, const MESHGROUP* buttons)
     {
         if (n < 0 || n >= MAXMFD) return;
         if (tex) tex->display = n;
@@ -1073,6 +1078,13 @@ private:
             shown[n] = id;
             Log("DISPLAY %d texture=%d frame=%ld", n, id, g_frame);
         }
+        unsigned hash = 2166136261u;
+        if (buttons && buttons->Vtx) {
+            const unsigned char* p = (const unsigned char*)buttons->Vtx;
+            for (size_t i = 0; i < (size_t)buttons->nVtx * sizeof(NTVERTEX); i++) hash = (hash ^ p[i]) * 16777619u;
+        }
+        if (labels_known[n] && hash == labels_hash[n]) return;
+        labels_hash[n] = hash;
         char now[12][4];
         memset(now, 0, sizeof now);
         for (int bt = 0; bt < 12; bt++) {
