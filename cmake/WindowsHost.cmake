@@ -3,8 +3,8 @@
 # each core under Wine and Xvfb. The 32-bit DLL (the 2016 and 2024-x86 zips')
 # flies in the 2024 release's 32-bit core and in the first import's; the
 # 64-bit DLL (the 2024-x64 zip's) in the 2024 release's 64-bit core; the
-# 32-bit one in the development head's too, when it is built. Without a core
-# the tests are skipped, with the reason.
+# 32-bit one in the development head's too. Without a core the tests are
+# skipped, with the reason.
 set(TARVIK_HOST_WINDOWS_DIR "" CACHE PATH "The host's Windows cores made by ./run host-windows-build")
 
 if(NOT TARVIK_SANITIZE AND NOT TARVIK_COVERAGE)
@@ -23,16 +23,18 @@ if(NOT TARVIK_SANITIZE AND NOT TARVIK_COVERAGE)
     list(GET _parts 0 _core)
     list(GET _parts 1 _dll)
     list(GET _parts 2 _label)
+    string(REGEX REPLACE "-.*" "" _release "${_core}")
     set(_core_dir ${TARVIK_HOST_WINDOWS_DIR}/${_core})
     if(TARVIK_HOST_WINDOWS_DIR AND EXISTS ${_core_dir}/out/Orbiter.exe)
       list(APPEND _pairs ${_core_dir}/out/Orbiter.exe=${_dll})
       if(EXISTS ${CMAKE_SOURCE_DIR}/tests/windows-host/flight_test.py)
         add_test(NAME windows-host.flight-${_label}
           COMMAND ${TARVIK_WEB_PYTHON} ${CMAKE_SOURCE_DIR}/tests/windows-host/flight_test.py
-                  --host ${_core_dir}/host --plugin ${_dll} --work ${CMAKE_BINARY_DIR}/windows-host/${_label})
+                  --host ${_core_dir}/host --plugin ${_dll} --release ${_release}
+                  --work ${CMAKE_BINARY_DIR}/windows-host/${_label})
         set_tests_properties(windows-host.flight-${_label} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
       endif()
-    elseif(NOT _core MATCHES "^head")
+    else()
       add_test(NAME windows-host.flight-${_label} COMMAND ${CMAKE_COMMAND} -E echo
         "skipped: the host's Windows core ${_core} is not built (./run host-windows-build needs its source archives, see docs/hosting.md)")
       set_tests_properties(windows-host.flight-${_label} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped:")

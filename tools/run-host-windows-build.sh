@@ -4,7 +4,7 @@
 # ephemeris module built against it, and a host folder laid out for flights
 # (build/windows-host/RELEASE-ARCH/host/: Orbiter.exe, the modules, our world).
 # Builds: the 2024 release 32- and 64-bit, the first import 32-bit (the 2016
-# drawing-surface order); the development head too with TARVIK_HOST_WINDOWS_HEAD=1.
+# drawing-surface order), the development head 32-bit (its dialogs ImGui's).
 # A core is built again from empty only when its archive or our recipe
 # changes; the modules when their sources change; the world is laid out anew
 # each time. Without the archives it says where to put them and builds
@@ -20,8 +20,7 @@ host_windows_build() {
     echo "  set TARVIK_HOST_WINDOWS_SOURCES to their folder, or place them at shared/host-windows/ in a folder above the checkout" >&2
     return 0
   }
-  local builds="2024:i686 2024:x86_64 initial:i686"
-  [ "${TARVIK_HOST_WINDOWS_HEAD:-0}" = 1 ] && builds="$builds head:i686"
+  local builds="2024:i686 2024:x86_64 initial:i686 head:i686"
   # The pieces every core shares, made again when what makes them changes.
   local shared="$ROOT/build/windows-host/shared" shared_stamp
   shared_stamp=$(cd "$HOST_WINDOWS_RECIPE" && sha256sum "$sources/ms-stl.tar.xz" patches/wine-headers.diff import-libraries.sh |

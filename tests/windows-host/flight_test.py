@@ -86,7 +86,7 @@ def drawn(folder, role):
     """The texts of the newest drawing pass our client recorded for a role (display0, display1,
     or the render window's dialogs, screen@X,Y): one string a Text call, bytes as Latin-1."""
     texts, current, inside = [], None, False
-    for line in read_file(os.path.join(folder, "TarvikClient.log")).splitlines():
+    for line in client_log(folder):
         if line.startswith("DRAW "):
             match = re.search(r"role=(\S+)", line)
             inside = bool(match) and match.group(1).startswith(role)
@@ -112,8 +112,26 @@ def wait_drawn(folder, role, expected, seconds=8.0):
         time.sleep(0.2)
 
 
+def client_log(folder):
+    return read_file(os.path.join(folder, "TarvikClient.log")).splitlines()
+
+
+def display_texture(folder, display):
+    """The surface our client shows as a display (the newest the core gave it)."""
+    found = [line for line in client_log(folder) if line.startswith("DISPLAY %d texture=" % display)]
+    return int(re.search(r"texture=(\d+)", found[-1]).group(1)) if found else None
+
+
+def released(folder, surface):
+    return ("RELEASE surface=%s" % surface) in client_log(folder)
+
+
 def box_shown(host, name):
-    """Whether the core's input box is on the screen: its grey panel where the sky is black."""
+    """Whether the core's input box is on the screen: in the releases its grey panel where the
+    sky is black; in the development head an ImGui popup, which our client names."""
+    if host.release == "head":
+        popups = [line for line in client_log(host.folder) if line.startswith("IMGUI ")]
+        return bool(popups) and 'popup=""' not in popups[-1]
     left, top = on_screen(BOX_PATCH[0], BOX_PATCH[1])
     right, bottom = on_screen(BOX_PATCH[2], BOX_PATCH[3])
     patch = Image.open(host.screenshot(name)).convert("L").crop((left, top, right, bottom))
@@ -172,7 +190,7 @@ def loaded(checks, host):
 def landing(args, screen, checks):
     """The landing display, a refused and an accepted target, the memory page, the settings file, the save."""
     folder = fresh_host_folder(args.host, args.plugin, args.work)
-    with flying(screen, folder, "Tarvik/Landing", args.work, args.prefix) as host:
+    with flying(args.release, screen, folder, "Tarvik/Landing", args.work, args.prefix) as host:
         loaded(checks, host)
         text = wait_drawn(folder, "display0", BRIGHTON_LINE)
         checks.check("the title", text.startswith("Tarvik"), text)
@@ -195,15 +213,20 @@ def landing(args, screen, checks):
         host.host_key("ctrl+p")  # the session starts paused
         host.key("t")
         checks.check("TGT's key opens the core's input box", wait_box(host, True))
-        checks.check("the box asks for the target", BOX_TITLE in wait_drawn(folder, "screen", BOX_TITLE),
-                     drawn(folder, "screen"))
+        if args.release != "head":  # the head's box is ImGui's, drawn by no Sketchpad
+            checks.check("the box asks for the target", BOX_TITLE in wait_drawn(folder, "screen", BOX_TITLE),
+                         drawn(folder, "screen"))
         host.type_text(REFUSED_TARGET)
         text = wait_drawn(folder, "display0", BRIGHTON_LINE)
         checks.check("a refused entry changes nothing", BRIGHTON_LINE in text, text)
-        checks.check("the box stays open after a refusal", wait_box(host, True),
-                     "the box closed on a refused entry")
-        host.host_key("Escape")
-        checks.check("Escape closes the box", wait_box(host, False), "the box stayed")
+        if args.release == "head":
+            # its box closes on Enter whatever the handler answers
+            checks.check("this core closes the box after a refusal", wait_box(host, False), "the box stayed")
+        else:
+            checks.check("the box stays open after a refusal", wait_box(host, True),
+                         "the box closed on a refused entry")
+            host.host_key("Escape")
+            checks.check("Escape closes the box", wait_box(host, False), "the box stayed")
 
         click(host, TGT_BUTTON)
         checks.check("the TGT button opens the box", wait_box(host, True))
@@ -232,7 +255,7 @@ def landing(args, screen, checks):
                      "MODE Tarvik" in block and "LONLAT 12.500000 7.250000" in block, saved[:3000])
 
     # The next start: the core's reader hands the module the file written above.
-    with flying(screen, folder, "Tarvik/Landing", args.work, args.prefix) as host:
+    with flying(args.release, screen, folder, "Tarvik/Landing", args.work, args.prefix) as host:
         host.host_key("ctrl+p")
         host.key("m")
         text = wait_drawn(folder, "display0", MEMORY_LINE)
@@ -251,28 +274,36 @@ def landing(args, screen, checks):
         checks.check("key G in the mode list selects Tarvik", text.startswith("Tarvik"), text)
         checks.check("the display opened anew takes the vessel's target", BRIGHTON_LINE in text, text)
 
-        # A display closed under its open box: a click while the session runs closes the box
-        # without calling its handler, then the button acts; the Enter after it reaches no handler.
+        # A display closed under its open box? The box holds the keyboard, and a click while
+        # the session runs closes it without calling its handler. In the releases the click
+        # then goes on to the button, which closes the display; the development head's box
+        # takes the click itself. Either way the Enter after it reaches no handler.
         settings = read_file(os.path.join(folder, "Config", "MFD", "TarvikMFD.cfg"))
+        texture = display_texture(folder, 0)
         host.key("t")
         wait_box(host, True)
         click(host, PWR_BUTTON)
         checks.check("a click on PWR closes the box", wait_box(host, False), "the box stayed")
-        host.type_text(TYPED_TARGET)
-        checks.check("Enter after closing under the box leaves the core running", host.running(),
-                     host.printed()[-2000:])
+        closed = released(folder, texture)
+        if args.release == "head":
+            checks.check("this core's box takes the click: the display stays", not closed)
+        else:
+            checks.check("and the click closes the display under it", closed)
+        host.host_key("Return")
+        checks.check("Enter after it leaves the core running", host.running(), host.printed()[-2000:])
         checks.check("and nothing is stored",
                      read_file(os.path.join(folder, "Config", "MFD", "TarvikMFD.cfg")) == settings)
-        click(host, PWR_BUTTON)
+        if closed:
+            click(host, PWR_BUTTON)
         text = wait_drawn(folder, "display0", BRIGHTON_LINE)
-        checks.check("the display opened again draws its target", BRIGHTON_LINE in text, text)
+        checks.check("the display draws its target", BRIGHTON_LINE in text, text)
         checks.check("Ctrl+Q then ends the core", host.quit() == 0, host.printed()[-2000:])
 
 
 def two_displays(args, screen, checks):
     """Each display's own target, through the core's quicksave and a load of it."""
     folder = fresh_host_folder(args.host, args.plugin, args.work)
-    with flying(screen, folder, "Tarvik/TwoDisplays", args.work, args.prefix) as host:
+    with flying(args.release, screen, folder, "Tarvik/TwoDisplays", args.work, args.prefix) as host:
         host.host_key("ctrl+p")
         click(host, RIGHT_TGT_BUTTON)
         wait_box(host, True)
@@ -300,7 +331,7 @@ def two_displays(args, screen, checks):
                  "LONLAT -20.000000 -10.000000" in mfd_block(saved, "Right"), saved[:3000])
     shutil.copy(saves[0], os.path.join(folder, "Scenarios", "Tarvik", "Reloaded.scn"))
 
-    with flying(screen, folder, "Tarvik/Reloaded", args.work, args.prefix) as host:
+    with flying(args.release, screen, folder, "Tarvik/Reloaded", args.work, args.prefix) as host:
         left = wait_drawn(folder, "display0", BRIGHTON_LINE)
         right = wait_drawn(folder, "display1", RIGHT_LINE)
         checks.check("the load restores the left display's target", BRIGHTON_LINE in left, left)
@@ -319,7 +350,7 @@ def edited_settings(args, screen, checks):
                 "POS2 = 1|2\n"
                 "MEM3 = Beyond The Long Line\n"
                 "POS3 = 3|4\n" % ("L" * 600))
-    with flying(screen, folder, "Tarvik/Welcome", args.work, args.prefix) as host:
+    with flying(args.release, screen, folder, "Tarvik/Welcome", args.work, args.prefix) as host:
         text = wait_drawn(folder, "display0", "Deep Space")
         checks.check("the welcome page's quotation mark is the byte 0x92", "Voyager 2\x92s Deep Space" in text, text)
         host.host_key("ctrl+p")
@@ -336,6 +367,8 @@ def main():
     parser.add_argument("--host", required=True)
     parser.add_argument("--plugin", required=True)
     parser.add_argument("--work", required=True)
+    parser.add_argument("--release", choices=("2024", "initial", "head"), default="2024",
+                        help="the source the core was built from")
     args = parser.parse_args()
     for tool in ("Xvfb", "xdotool", "import", "tesseract", "wine", "wineserver"):
         if shutil.which(tool) is None:

@@ -50,7 +50,8 @@ def prepare_prefix(prefix, arch, env):
 class Host:
     """One run of the core in its folder."""
 
-    def __init__(self, screen, folder, scenario, work, prefix):
+    def __init__(self, release, screen, folder, scenario, work, prefix):
+        self.release = release
         self.screen = screen
         self.folder = folder
         self.work = work
@@ -200,9 +201,9 @@ def read_file(path):
 
 
 @contextlib.contextmanager
-def flying(screen, folder, scenario, work, prefix):
+def flying(release, screen, folder, scenario, work, prefix):
     """The core on a scenario for the length of a with-block; killed at its end if still there."""
-    host = Host(screen, folder, scenario, work, prefix)
+    host = Host(release, screen, folder, scenario, work, prefix)
     try:
         yield host
     finally:
