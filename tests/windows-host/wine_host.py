@@ -101,7 +101,7 @@ class Host:
         DirectInput hands the core keys only while it has it."""
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
-            found = self.xdotool("search", "--onlyvisible", "--name", "^OpenOrbiter$", check=False).stdout.split()
+            found = self.xdotool("search", "--onlyvisible", "--name", "^(OpenOrbiter|Orbiter 2016)$", check=False).stdout.split()
             if found:
                 window = found[-1]
                 self.xdotool("windowfocus", "--sync", window, check=False)
@@ -135,8 +135,12 @@ class Host:
 
     def type_text(self, text, pause=0.6):
         """Types into the open input box, then Enter; then presses and lets go Shift, which
-        typing a capital letter held while the box had the keyboard."""
+        typing a capital letter held while the box had the keyboard. The key that opened the
+        box reaches the core twice (DirectInput and a window message), and on a busy machine
+        the message can come after the box opened and land in it: erased first."""
         self.focus()
+        for _ in range(3):
+            self.xdotool("key", "BackSpace")
         self.xdotool("type", "--delay", "40", text)
         self.xdotool("key", "--delay", "80", "Return")
         time.sleep(0.3)
