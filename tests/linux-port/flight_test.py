@@ -12,7 +12,6 @@ one fails, 77 when a tool it needs is missing.
 """
 
 import argparse
-import math
 import os
 import re
 import shutil
@@ -22,7 +21,8 @@ import time
 from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from host_driver import LEFT_DISPLAY, RIGHT_DISPLAY, Screen, flying, fresh_host_folder, squeeze  # noqa: E402
+from host_driver import LEFT_DISPLAY, RIGHT_DISPLAY, WINDOW, flying, fresh_host_folder, squeeze  # noqa: E402
+from real_host import fly, great_circle, mfd_block, number_after, read_file  # noqa: E402
 
 # The left display's buttons in the host's window: TGT, CUR, MEM down its
 # left column, PWR below it.
@@ -53,41 +53,6 @@ UNNAMED_LINE = "Unnamed 0.000\u00b0W 0.000\u00b0S"
 RIGHT_LINE = "Target: 20.000\u00b0W 10.000\u00b0S"
 
 
-class Checks:
-    def __init__(self):
-        self.failures = []
-
-    def check(self, label, condition, detail):
-        print(("ok    " if condition else "FAIL  ") + label)
-        if not condition:
-            print("      " + detail.replace("\n", "\n      "))
-            self.failures.append(label)
-        return condition
-
-
-def number_after(text, label, unit):
-    """The number after label and before unit in OCR text, blanks and a decimal comma forgiven."""
-    match = re.search(re.escape(label) + r"\s*([-\d][\d ,.]*)\s*" + re.escape(unit), text)
-    if not match:
-        return None
-    digits = match.group(1).replace(" ", "").replace(",", ".")
-    try:
-        return float(digits)
-    except ValueError:
-        return None
-
-
-def great_circle(start, end, radius):
-    """Distance (m) and initial bearing (degrees from north) from start to end, (lon, lat) in degrees."""
-    lon1, lat1, lon2, lat2 = (math.radians(value) for value in (*start, *end))
-    dlon = lon2 - lon1
-    angle = math.acos(max(-1.0, min(1.0, math.sin(lat1) * math.sin(lat2) +
-                                     math.cos(lat1) * math.cos(lat2) * math.cos(dlon))))
-    bearing = math.atan2(math.sin(dlon) * math.cos(lat2),
-                         math.cos(lat1) * math.sin(lat2) - math.sin(lat1) * math.cos(lat2) * math.cos(dlon))
-    return angle * radius, math.degrees(bearing) % 360.0
-
-
 def radar_altitude(text):
     """The radar altitude: the number that ends the line below the gauges' labels."""
     lines = text.splitlines()
@@ -100,16 +65,6 @@ def radar_altitude(text):
                 except ValueError:
                     return None
     return None
-
-
-def read_file(path):
-    with open(path, encoding="latin-1") as f:
-        return f.read()
-
-
-def mfd_block(scenario_text, side):
-    match = re.search(r"BEGIN_MFD %s\n(.*?)END_MFD" % side, scenario_text, re.S)
-    return match.group(1) if match else ""
 
 
 def landing(args, screen, checks):
@@ -280,23 +235,8 @@ def main():
     parser.add_argument("--plugin", required=True)
     parser.add_argument("--work", required=True)
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "tesseract"):
-        if shutil.which(tool) is None:
-            print("skipped: %s is not installed" % tool)
-            return 77
-    os.makedirs(args.work, exist_ok=True)
-    checks = Checks()
-    screen = Screen()
-    try:
-        for part in (landing, two_displays, edited_settings, frame_time):
-            print("-- " + part.__doc__.splitlines()[0])
-            part(args, screen, checks)
-    finally:
-        screen.close()
-    if checks.failures:
-        print("%d checks failed: %s" % (len(checks.failures), "; ".join(checks.failures)))
-        return 1
-    return 0
+    return fly((landing, two_displays, edited_settings, frame_time), args, ("Xvfb", "xdotool", "import", "tesseract"),
+               WINDOW)
 
 
 if __name__ == "__main__":

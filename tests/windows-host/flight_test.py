@@ -17,7 +17,6 @@ the text read from them stay in FOLDER. Exit status 0 when every check holds,
 
 import argparse
 import glob
-import math
 import os
 import re
 import shutil
@@ -27,7 +26,8 @@ import time
 from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from wine_host import Screen, flying, fresh_host_folder, mfd_block, read_file, read_text, squeeze  # noqa: E402
+from wine_host import flying, fresh_host_folder  # noqa: E402
+from real_host import fly, great_circle, mfd_block, number_after, read_file, read_text, squeeze  # noqa: E402
 
 # The screen: the core's 1280 x 800 render window, which Wine places at
 # (3, 22) on a screen without a window manager.
@@ -64,18 +64,6 @@ RIGHT_TARGET = "20W 10S"
 RIGHT_LINE = "Target: 20.000%sW 10.000%sS" % (DEG, DEG)
 UNNAMED_LINE = "Unnamed 0.000%sW 0.000%sS" % (DEG, DEG)
 BOX_TITLE = "Enter Target"
-
-
-class Checks:
-    def __init__(self):
-        self.failures = []
-
-    def check(self, label, condition, detail=""):
-        print(("ok    " if condition else "FAIL  ") + label)
-        if not condition:
-            print("      " + str(detail).replace("\n", "\n      "))
-            self.failures.append(label)
-        return condition
 
 
 def unescape(text):
@@ -155,22 +143,6 @@ def screen_text(host, name, region):
     left, top = on_screen(region[0], region[1])
     right, bottom = on_screen(region[2], region[3])
     return squeeze(read_text(host.screenshot(name), (left, top, right, bottom), host.work, name))
-
-
-def number_after(text, label, unit):
-    match = re.search(re.escape(label) + r"\s*([-\d][\d.]*)\s*" + re.escape(unit), text)
-    return float(match.group(1)) if match else None
-
-
-def great_circle(start, end, radius):
-    """Distance (m) and initial bearing (degrees from north) from start to end, (lon, lat) in degrees."""
-    lon1, lat1, lon2, lat2 = (math.radians(value) for value in (*start, *end))
-    dlon = lon2 - lon1
-    angle = math.acos(max(-1.0, min(1.0, math.sin(lat1) * math.sin(lat2) +
-                                     math.cos(lat1) * math.cos(lat2) * math.cos(dlon))))
-    bearing = math.atan2(math.sin(dlon) * math.cos(lat2),
-                         math.cos(lat1) * math.sin(lat2) - math.sin(lat1) * math.cos(lat2) * math.cos(dlon))
-    return angle * radius, math.degrees(bearing) % 360.0
 
 
 def settings_has(settings, *lines):
@@ -370,27 +342,12 @@ def main():
     parser.add_argument("--release", choices=("2024", "initial", "head"), default="2024",
                         help="the source the core was built from")
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "tesseract", "wine", "wineserver"):
-        if shutil.which(tool) is None:
-            print("skipped: %s is not installed" % tool)
-            return 77
     if not os.path.exists(os.path.join(args.host, "Modules", "Plugin", "TarvikClient.dll")):
         print("skipped: no graphics client in %s (./run host-windows-build)" % args.host)
         return 77
-    os.makedirs(args.work, exist_ok=True)
     args.prefix = os.path.join(args.work, "wineprefix")
-    checks = Checks()
-    screen = Screen(SCREEN)
-    try:
-        for part in (landing, two_displays, edited_settings):
-            print("-- " + part.__doc__.splitlines()[0])
-            part(args, screen, checks)
-    finally:
-        screen.close()
-    if checks.failures:
-        print("%d checks failed: %s" % (len(checks.failures), "; ".join(checks.failures)))
-        return 1
-    return 0
+    return fly((landing, two_displays, edited_settings), args,
+               ("Xvfb", "xdotool", "import", "tesseract", "wine", "wineserver"), SCREEN)
 
 
 if __name__ == "__main__":

@@ -10,14 +10,14 @@ what it writes read from its files.
 
 import contextlib
 import os
-import re
 import shutil
 import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "linux-port"))
-from host_driver import Screen, read_text, squeeze  # noqa: E402,F401
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import real_host  # noqa: E402
+from real_host import HostRun  # noqa: E402
 
 # Wine's own console and debug noise off; no Mono or Gecko installer prompts.
 WINE_ENV = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d"}
@@ -47,51 +47,24 @@ def prepare_prefix(prefix, arch, env):
         raise RuntimeError("wineboot made no prefix in %s" % prefix)
 
 
-class Host:
+class Host(HostRun):
     """One run of the core in its folder."""
 
     def __init__(self, release, screen, folder, scenario, work, prefix):
+        super().__init__(screen, folder, work, os.path.join(folder, "Orbiter.log"))
         self.release = release
-        self.screen = screen
-        self.folder = folder
-        self.work = work
         program, arch = wine_program(folder)
         self.env = dict(os.environ, DISPLAY=screen.display, WINEPREFIX=prefix, WINEARCH=arch, **WINE_ENV)
         prepare_prefix(prefix, arch, self.env)
         for name in ("Orbiter.log", "TarvikClient.log"):
             with contextlib.suppress(FileNotFoundError):
                 os.remove(os.path.join(folder, name))
-        self.output_path = os.path.join(work, "host-output.txt")
-        self.output = open(self.output_path, "ab")
         # The scenario's path as the core's own launchpad hands it (its quicksave takes the
         # name after the last backslash).
-        self.process = subprocess.Popen([program, "Orbiter.exe", "-s", scenario.replace("/", "\\")], cwd=folder, env=self.env,
-                                        stdout=self.output, stderr=subprocess.STDOUT)
+        self.start([program, "Orbiter.exe", "-s", scenario.replace("/", "\\")], self.env)
         self.wait_for_log("Finished initialising panels", 90)
         self.window = self.find_window()
         time.sleep(1.5)  # the first draws
-
-    def wait_for_log(self, text, seconds):
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            if self.process.poll() is not None:
-                raise AssertionError("the host ended (status %s) before its log said %r:\n%s"
-                                     % (self.process.returncode, text, self.log()))
-            if text in self.log():
-                return
-            time.sleep(0.1)
-        raise AssertionError("the host's log never said %r:\n%s" % (text, self.log()))
-
-    def log(self):
-        return read_file(os.path.join(self.folder, "Orbiter.log"))
-
-    def printed(self):
-        if not self.output.closed:
-            self.output.flush()
-        return read_file(self.output_path)
-
-    def running(self):
-        return self.process.poll() is None
 
     def xdotool(self, *words, check=True):
         return subprocess.run(["xdotool"] + list(words), env=self.env, check=check, capture_output=True, text=True)
@@ -155,75 +128,19 @@ class Host:
         self.xdotool("mouseup", "1")
         time.sleep(pause)
 
-    def screenshot(self, name):
-        path = os.path.join(self.work, name + ".png")
-        subprocess.run(["import", "-display", self.screen.display, "-window", "root", path], check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        return path
-
     def quit(self, seconds=40):
-        """Ctrl+Q: the core saves its state and ends; pressed again when a busy machine loses it."""
-        deadline = time.monotonic() + seconds
-        attempt = 0
-        while time.monotonic() < deadline:
-            if attempt > 0:
-                self.screenshot("quit-retry-%d" % attempt)
-            self.host_key("shift", pause=0.2)
-            self.host_key("ctrl+q", pause=0.2)
-            attempt += 1
-            try:
-                self.process.wait(timeout=min(8.0, max(0.1, deadline - time.monotonic())))
-                break
-            except subprocess.TimeoutExpired:
-                continue
-        return self.wait_end(5)
-
-    def wait_end(self, seconds=30):
-        try:
-            self.process.wait(timeout=seconds)
-        except subprocess.TimeoutExpired:
-            self.kill()
-            raise AssertionError("the host did not end within %d s" % seconds)
-        self.output.close()
-        return self.process.returncode
+        return super().quit(seconds)
 
     def kill(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
+        super().kill()
         subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.output.close()
 
 
-def read_file(path):
-    """A file's bytes as Latin-1 text, line ends as written."""
-    try:
-        with open(path, encoding="latin-1", newline="") as f:
-            return f.read()
-    except FileNotFoundError:
-        return ""
-
-
-@contextlib.contextmanager
 def flying(release, screen, folder, scenario, work, prefix):
-    """The core on a scenario for the length of a with-block; killed at its end if still there."""
-    host = Host(release, screen, folder, scenario, work, prefix)
-    try:
-        yield host
-    finally:
-        host.kill()
+    """The core on a scenario for the length of a with-block."""
+    return real_host.flying(Host, release, screen, folder, scenario, work, prefix)
 
 
 def fresh_host_folder(host, plugin, work):
     """A copy of the built host's folder with the plug-in in Modules/Plugin."""
-    folder = os.path.join(work, "host")
-    if os.path.exists(folder):
-        shutil.rmtree(folder)
-    shutil.copytree(host, folder, symlinks=True)
-    shutil.copy(plugin, os.path.join(folder, "Modules", "Plugin", "TarvikMFD.dll"))
-    return folder
-
-
-def mfd_block(scenario_text, side):
-    match = re.search(r"BEGIN_MFD %s\r?\n(.*?)END_MFD" % side, scenario_text, re.S)
-    return match.group(1) if match else ""
+    return real_host.fresh_host_folder(host, plugin, work, "TarvikMFD.dll")

@@ -1,0 +1,227 @@
+"""What the flights in the real hosts (the host's Linux port, its Windows core
+under Wine) share: the virtual screen, the run of a host program with its log,
+Ctrl+Q and the end, the screen read back with tesseract, the checks and their
+report, and the geometry a flight compares the display with.
+"""
+
+import contextlib
+import math
+import os
+import re
+import shutil
+import subprocess
+import time
+
+from PIL import Image, ImageOps
+
+
+class Screen:
+    """A virtual X server of the given size."""
+
+    def __init__(self, size):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % size, "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+
+class HostRun:
+    """One run of a host program in its folder: its process, its output, its log file.
+    A host's driver adds how it starts and how keys reach it (host_key)."""
+
+    def __init__(self, screen, folder, work, log_path):
+        self.screen = screen
+        self.folder = folder
+        self.work = work
+        self.log_path = log_path
+        self.output_path = os.path.join(work, "host-output.txt")
+        self.output = open(self.output_path, "ab")
+        self.process = None
+
+    def start(self, command, env):
+        self.process = subprocess.Popen(command, cwd=self.folder, env=env, stdout=self.output,
+                                        stderr=subprocess.STDOUT)
+
+    def wait_for_log(self, text, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                raise AssertionError("the host ended (status %s) before its log said %r:\n%s"
+                                     % (self.process.returncode, text, self.log()))
+            if text in self.log():
+                return
+            time.sleep(0.1)
+        raise AssertionError("the host's log never said %r:\n%s" % (text, self.log()))
+
+    def log(self):
+        return read_file(self.log_path)
+
+    def printed(self):
+        if not self.output.closed:
+            self.output.flush()
+        return read_file(self.output_path)
+
+    def running(self):
+        return self.process.poll() is None
+
+    def screenshot(self, name):
+        path = os.path.join(self.work, name + ".png")
+        subprocess.run(["import", "-display", self.screen.display, "-window", "root", path], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return path
+
+    def quit(self, seconds=30):
+        """Ctrl+Q: the host saves its state and ends. A Shift released while the input box held
+        the keyboard stays down for the host (it would read Ctrl+Shift+Q), so Shift is pressed
+        and released first; a busy machine can lose the press, so it is pressed again while
+        the host is still there."""
+        deadline = time.monotonic() + seconds
+        attempt = 0
+        while time.monotonic() < deadline:
+            if attempt > 0:
+                self.screenshot("quit-retry-%d" % attempt)
+            self.host_key("shift", pause=0.2)
+            self.host_key("ctrl+q", pause=0.2)
+            attempt += 1
+            try:
+                self.process.wait(timeout=min(8.0, max(0.1, deadline - time.monotonic())))
+                break
+            except subprocess.TimeoutExpired:
+                continue
+        return self.wait_end(5)
+
+    def wait_end(self, seconds=30):
+        try:
+            self.process.wait(timeout=seconds)
+        except subprocess.TimeoutExpired:
+            self.kill()
+            raise AssertionError("the host did not end within %d s" % seconds)
+        self.output.close()
+        return self.process.returncode
+
+    def kill(self):
+        if self.process and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.output.close()
+
+
+@contextlib.contextmanager
+def flying(host_class, *args, **kwargs):
+    """A host on a scenario for the length of a with-block; killed at its end if still there."""
+    host = host_class(*args, **kwargs)
+    try:
+        yield host
+    finally:
+        host.kill()
+
+
+def fresh_host_folder(host, plugin, work, plugin_name):
+    """A copy of the built host's folder with the plug-in in Modules/Plugin under plugin_name."""
+    folder = os.path.join(work, "host")
+    if os.path.exists(folder):
+        shutil.rmtree(folder)
+    shutil.copytree(host, folder, symlinks=True)
+    shutil.copy(plugin, os.path.join(folder, "Modules", "Plugin", plugin_name))
+    return folder
+
+
+def read_file(path):
+    """A file's bytes as Latin-1 text, line ends as written; empty when there is no file."""
+    try:
+        with open(path, encoding="latin-1", newline="") as f:
+            return f.read()
+    except FileNotFoundError:
+        return ""
+
+
+def mfd_block(scenario_text, side):
+    """The lines of a scenario's BEGIN_MFD block for one display."""
+    match = re.search(r"BEGIN_MFD %s\r?\n(.*?)END_MFD" % side, scenario_text, re.S)
+    return match.group(1) if match else ""
+
+
+def squeeze(text):
+    """OCR text with runs of blanks as one (tesseract merges double blanks) and no blank lines."""
+    lines = [re.sub(r"[ \t]+", " ", line).strip() for line in text.splitlines()]
+    return "\n".join(line for line in lines if line)
+
+
+def read_text(screenshot, region, work, name):
+    """Crop, grey, negate and double a region (green text on black reads best dark on light)."""
+    picture = Image.open(screenshot).convert("RGB").crop(region)
+    picture = ImageOps.invert(ImageOps.grayscale(picture))
+    picture = picture.resize((picture.width * 2, picture.height * 2), Image.LANCZOS)
+    crop = os.path.join(work, name + "-text.png")
+    picture.save(crop)
+    result = subprocess.run(["tesseract", crop, "-", "--psm", "6"], check=True, capture_output=True, text=True)
+    with open(os.path.join(work, name + "-text.txt"), "w") as out:
+        out.write(result.stdout)
+    return result.stdout
+
+
+def number_after(text, label, unit):
+    """The number after label and before unit, blanks and a decimal comma forgiven (OCR)."""
+    match = re.search(re.escape(label) + r"\s*([-\d][\d ,.]*)\s*" + re.escape(unit), text)
+    if not match:
+        return None
+    digits = match.group(1).replace(" ", "").replace(",", ".")
+    try:
+        return float(digits)
+    except ValueError:
+        return None
+
+
+def great_circle(start, end, radius):
+    """Distance (m) and initial bearing (degrees from north) from start to end, (lon, lat) in degrees."""
+    lon1, lat1, lon2, lat2 = (math.radians(value) for value in (*start, *end))
+    dlon = lon2 - lon1
+    angle = math.acos(max(-1.0, min(1.0, math.sin(lat1) * math.sin(lat2) +
+                                     math.cos(lat1) * math.cos(lat2) * math.cos(dlon))))
+    bearing = math.atan2(math.sin(dlon) * math.cos(lat2),
+                         math.cos(lat1) * math.sin(lat2) - math.sin(lat1) * math.cos(lat2) * math.cos(dlon))
+    return angle * radius, math.degrees(bearing) % 360.0
+
+
+class Checks:
+    def __init__(self):
+        self.failures = []
+
+    def check(self, label, condition, detail=""):
+        print(("ok    " if condition else "FAIL  ") + label)
+        if not condition:
+            print("      " + str(detail).replace("\n", "\n      "))
+            self.failures.append(label)
+        return condition
+
+
+def fly(parts, args, tools, screen_size):
+    """Runs each part of a flight on one screen and reports: exit status 0 when every check
+    holds, 1 when one fails, 77 when a tool it needs is missing."""
+    for tool in tools:
+        if shutil.which(tool) is None:
+            print("skipped: %s is not installed" % tool)
+            return 77
+    os.makedirs(args.work, exist_ok=True)
+    checks = Checks()
+    screen = Screen(screen_size)
+    try:
+        for part in parts:
+            print("-- " + part.__doc__.splitlines()[0])
+            part(args, screen, checks)
+    finally:
+        screen.close()
+    if checks.failures:
+        print("%d checks failed: %s" % (len(checks.failures), "; ".join(checks.failures)))
+        return 1
+    return 0
