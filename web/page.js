@@ -66,7 +66,6 @@ Promise.all([
   document.fonts.load('16px "Liberation Sans"'),
   document.fonts.load('bold 16px "Liberation Sans"'),
   document.fonts.load('16px "Liberation Mono"'),
-  document.fonts.load('bold 16px "Liberation Mono"'),
 ]).then(() => createTarvik({ page: imports, print: (line) => console.log(line), printErr: (line) => console.warn(line) }))
   .then((module) => {
     connect(module);
