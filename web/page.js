@@ -62,11 +62,14 @@ function tick(now) {
   requestAnimationFrame(tick);
 }
 
+// The image loads while the fonts do; the display starts once both are in,
+// so that its first draw measures its text in the page's faces.
+const image = createTarvik({ page: imports, print: (line) => console.log(line), printErr: (line) => console.warn(line) });
 Promise.all([
   document.fonts.load('16px "Liberation Sans"'),
   document.fonts.load('bold 16px "Liberation Sans"'),
   document.fonts.load('16px "Liberation Mono"'),
-]).then(() => createTarvik({ page: imports, print: (line) => console.log(line), printErr: (line) => console.warn(line) }))
+]).then(() => image)
   .then((module) => {
     connect(module);
     begin();
