@@ -1,10 +1,13 @@
 # ./run bench [FLAGS]: builds the benchmarks in build/bench (Release) and
 # runs them; a short table at the end sums up what each page, entry and frame
 # costs. FLAGS go to the benchmark program after the defaults below, so they
-# can override them (e.g. --benchmark_filter=Draw). Then, when the host's
-# Linux port is built (./run host-build), Tarvik in that host beside the
-# host's own display (bench/linux-port/host_bench.py; TARVIK_HOST_BENCH_FRAMES
-# and TARVIK_HOST_BENCH_RUNS change its length, 0 runs leave it out).
+# can override them (e.g. --benchmark_filter=Draw). Then the landing draw in
+# each build of the stand-in host, the Linux one and the Windows ones under
+# Wine (bench/stand_in_builds.py, on the builds ./run build makes), and, when
+# the host's Linux port is built (./run host-build), Tarvik in that host
+# beside the host's own display (bench/linux-port/host_bench.py;
+# TARVIK_HOST_BENCH_FRAMES and TARVIK_HOST_BENCH_RUNS change its length, 0
+# runs leave it out).
 # Sourced by ./run, which has already checked the packages.
 
 bench_dir="$ROOT/build/bench"
@@ -28,6 +31,14 @@ cmake --build "$bench_dir" -j "$JOBS" --target "${bench_targets[@]}"
 # repetition of each.
 "$bench_dir/bin/tarvik-bench" --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true \
   --benchmark_min_time=0.05 "$@"
+
+# The builds as ./run build makes them: the Windows ones, and the Linux one
+# built the same way (not the benchmarks' Release build), so that the rows
+# compare the builds' code, not their settings.
+[ -f "$ROOT/windows/mingw-i686.cmake" ] && build_windows >/dev/null
+build_linux build/linux >/dev/null
+/usr/bin/python3 "$ROOT/bench/stand_in_builds.py" --linux "$ROOT/build/linux" --windows "$ROOT/build/windows" \
+  --windows64 "$ROOT/build/windows64" --work "$bench_dir/stand-in"
 
 host_runs=${TARVIK_HOST_BENCH_RUNS:-3}
 if [ "$host_runs" -gt 0 ]; then
