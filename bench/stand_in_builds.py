@@ -23,6 +23,9 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCRIPT = os.path.join(ROOT, "bench", "landing-draw.tsim")
 DRAWS, REPETITIONS = 1000, 50
+# The builds take turns, this many times, so that a spell of load elsewhere
+# on the machine does not fall on one build alone.
+ROUNDS = 3
 
 
 def windows_path(path):
@@ -31,7 +34,7 @@ def windows_path(path):
 
 def wine_prefix(work, name, arch):
     """A Wine prefix of the benchmarks' own, made once (windows/wine_prefix.cmake)."""
-    env = dict(os.environ, WINEPREFIX=os.path.join(work, name), WINEARCH=arch, WINEDEBUG="-all",
+    env = dict(os.environ, WINEPREFIX=os.path.join(os.path.abspath(work), name), WINEARCH=arch, WINEDEBUG="-all",
                WINEDLLOVERRIDES="mscoree,mshtml=")
     env.pop("DISPLAY", None)
     env.pop("WAYLAND_DISPLAY", None)
@@ -58,13 +61,13 @@ def main():
     parser.add_argument("--work", required=True)
     args = parser.parse_args()
     os.makedirs(args.work, exist_ok=True)
-    rows, notes = [], []
+    runs, notes = [], []  # (label, command, environment) of each build found
+    linux_sim = os.path.join(args.linux, "bin", "tarvik-sim")
+    if os.path.exists(linux_sim):
+        runs.append(("Linux (g++)", [linux_sim, "bench", SCRIPT], None))
+    else:
+        notes.append("no Linux build in " + args.linux)
     try:
-        linux_sim = os.path.join(args.linux, "bin", "tarvik-sim")
-        if os.path.exists(linux_sim):
-            rows.append(("Linux (g++)", time_draw([linux_sim, "bench", SCRIPT])))
-        else:
-            notes.append("no Linux build in " + args.linux)
         builds = (("Windows 32-bit under Wine", args.windows, "plugin", "wine-prefix", "win32"),
                   ("Windows 64-bit under Wine", args.windows64, "plugin-x64", "wine64-prefix", "win64"))
         for label, build, plugin_folder, prefix, arch in builds:
@@ -77,15 +80,21 @@ def main():
                 notes.append("%s: not built (%s, %s)" % (label, program, dll))
             else:
                 env = wine_prefix(args.work, prefix, arch)
-                rows.append((label, time_draw(["wine", program, "bench", "--module", windows_path(dll),
-                                                windows_path(SCRIPT)], env)))
+                runs.append((label, ["wine", program, "bench", "--module", windows_path(dll), windows_path(SCRIPT)],
+                             env))
+        times = {label: [] for label, _, _ in runs}
+        for _ in range(ROUNDS):
+            for label, command, env in runs:
+                times[label].append(time_draw(command, env))
     except (RuntimeError, subprocess.SubprocessError) as error:
         print("FAULT: %s" % error)
         return 1
 
-    print("\nThe landing draw in each build of the stand-in host (ns per draw, the simulator answering;"
-          " fastest of %d repetitions of %d draws)" % (REPETITIONS, DRAWS))
+    print("\nThe landing draw in each build of the stand-in host (ns per draw, the simulator answering; the fastest"
+          " of %d runs of %d repetitions of %d draws, and the runs' median)" % (ROUNDS, REPETITIONS, DRAWS))
     print("%-28s %9s %9s %8s" % ("build", "ns/draw", "median", "x Linux"))
+    rows = [(label, (min(t[0] for t in times[label]), sorted(t[1] for t in times[label])[len(times[label]) // 2]))
+            for label, _, _ in runs]
     linux = rows[0][1][0] if rows and rows[0][0].startswith("Linux") else None
     for label, (fastest, median) in rows:
         print("%-28s %9d %9d %8s" % (label, fastest, median, "%.2f" % (fastest / linux) if linux else "-"))

@@ -83,8 +83,9 @@ def run(screen, folder, work, setup, frames):
             os.remove(path)
     env = dict(os.environ, DISPLAY=screen.display, TARVIK_FRAME_TIMES=frame_file, TARVIK_UPDATE_TIMES=update_file)
     with open(os.path.join(work, "host-output-%s.txt" % setup), "wb") as output:
-        status = subprocess.run(["./Orbiter", "-s", "TarvikBench/" + setup, "--maxframes=%d" % (WARM_UP_FRAMES + frames)],
-                                cwd=folder, env=env, stdout=output, stderr=subprocess.STDOUT, timeout=600).returncode
+        command = ["./Orbiter", "-s", "TarvikBench/" + setup, "--maxframes=%d" % (WARM_UP_FRAMES + frames)]
+        status = subprocess.run(command, cwd=folder, env=env, stdout=output, stderr=subprocess.STDOUT,
+                                timeout=600).returncode
     intervals = [row[0] for row in read_numbers(frame_file)][WARM_UP_FRAMES - 1:]
     draws = read_numbers(update_file)[WARM_UP_DRAWS:]
     if status != 0 or len(intervals) < frames // 2:
