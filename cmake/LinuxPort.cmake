@@ -12,19 +12,34 @@ if(TARVIK_LINUX_PORT_DIR AND EXISTS ${_port_sdk}/lib/libOrbitersdk.a AND NOT TAR
   # The port's SDK library is the entry point; the Windows hosts' start-up
   # glue is not used.
   list(FILTER _port_sources EXCLUDE REGEX "/module/(dll_entry|entry)\\.cpp$")
-  add_library(TarvikMFD-linux-port MODULE ${_port_sources})
-  target_include_directories(TarvikMFD-linux-port PRIVATE ${CMAKE_SOURCE_DIR})
-  target_include_directories(TarvikMFD-linux-port SYSTEM PRIVATE ${_port_sdk}/include)
+  # A plug-in for the port: its SDK's headers, and its whole static library
+  # (or the linker drops the library's constructor, which nothing refers
+  # to).
+  function(tarvik_port_plugin target folder name)
+    add_library(${target} MODULE ${ARGN})
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+    target_include_directories(${target} SYSTEM PRIVATE ${_port_sdk}/include)
+    target_compile_options(${target} PRIVATE -fno-exceptions)
+    target_link_options(${target} PRIVATE -Wl,--whole-archive ${_port_sdk}/lib/libOrbitersdk.a
+                        -Wl,--no-whole-archive -Wl,-Bsymbolic)
+    set_target_properties(${target} PROPERTIES PREFIX lib OUTPUT_NAME ${name}
+      CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${folder}
+      LINK_DEPENDS ${_port_sdk}/lib/libOrbitersdk.a)
+  endfunction()
+  tarvik_port_plugin(TarvikMFD-linux-port plugin-linux-port TarvikMFD ${_port_sources})
   target_compile_definitions(TarvikMFD-linux-port PRIVATE TARVIK_LINUX_PORT ${TARVIK_MODULE_DEFINITIONS})
-  target_compile_options(TarvikMFD-linux-port PRIVATE -fno-exceptions)
-  # The whole library, or the linker drops its constructor, which nothing
-  # refers to.
-  target_link_options(TarvikMFD-linux-port PRIVATE -Wl,--whole-archive ${_port_sdk}/lib/libOrbitersdk.a
-                      -Wl,--no-whole-archive -Wl,-Bsymbolic)
-  set_target_properties(TarvikMFD-linux-port PROPERTIES PREFIX lib OUTPUT_NAME TarvikMFD
-    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
-    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/plugin-linux-port
-    LINK_DEPENDS ${_port_sdk}/lib/libOrbitersdk.a)
+
+  # For the benchmarks (bench/linux-port/): the same plug-in with every
+  # Update the host makes timed, and a plug-in that clocks the host's frames.
+  if(TARVIK_BENCH)
+    tarvik_port_plugin(TarvikMFD-linux-port-timed plugin-linux-port-timed TarvikMFD ${_port_sources}
+      ${CMAKE_SOURCE_DIR}/bench/linux-port/update_timer.cpp)
+    target_compile_definitions(TarvikMFD-linux-port-timed PRIVATE TARVIK_LINUX_PORT TARVIK_TIMED_UPDATE
+      ${TARVIK_MODULE_DEFINITIONS})
+    tarvik_port_plugin(TarvikFrameClock plugin-linux-port-timed TarvikFrameClock
+      ${CMAKE_SOURCE_DIR}/bench/linux-port/frame_clock.cpp)
+  endif()
 
   if(NOT TARVIK_WEB_PYTHON)
     find_program(TARVIK_WEB_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)

@@ -38,5 +38,11 @@ foreach(_script ${_scripts})
             -P ${CMAKE_SOURCE_DIR}/tests/run_script.cmake)
 endforeach()
 
+# Not timed: the stand-in's draw benchmark (./run bench runs it in every
+# build) goes through its script and one draw, and says so.
+add_test(NAME bench.stand-in-smoke
+  COMMAND tarvik-sim bench ${CMAKE_SOURCE_DIR}/bench/landing-draw.tsim --draws 1 --repetitions 1)
+set_tests_properties(bench.stand-in-smoke PROPERTIES PASS_REGULAR_EXPRESSION "^draw ns: fastest [0-9]+ median [0-9]+")
+
 include(cmake/WineTests.cmake OPTIONAL)
 include(cmake/Docs.cmake OPTIONAL)

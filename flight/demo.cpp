@@ -20,7 +20,6 @@ namespace flight {
 
 namespace {
 
-const char* const SettingsFile = "MFD\\TarvikMFD.cfg";
 const char* const AnimationFile = "landing.webp";
 const char* const PlotFile = "plot.png";
 const char* const SummaryFile = "summary.txt";
@@ -31,36 +30,12 @@ const char* const LastTraceFile = "last-frame.trace";
 const double FirstKeyTime = 1.0, SecondKeyTime = 2.0;
 // A demo whose target has not arrived by then stops instead of hovering.
 const double TargetDeadline = 10.0;
-const double CentreOfGravityElevation = 2.0;
 
 std::string Fixed(double value, int decimals)
 {
     std::ostringstream text;
     text << std::fixed << std::setprecision(decimals) << value;
     return text.str();
-}
-
-// Memory slot 1 as the module wrote it into the fresh configuration folder
-// at start: the value of POS1, "lon|lat".
-bool ReadMemorySlot1(Host& host, double& lon, double& lat, std::string& error)
-{
-    std::string path;
-    if (!host.ConfigPath(SettingsFile, path)) {
-        error = "no configuration folder";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    std::string value;
-    if (FindItem(content.str(), "POS1", value)) {
-        const size_t bar = value.find('|');
-        if (bar != std::string::npos && ParseNumber(value.substr(0, bar), lon) &&
-            ParseNumber(value.substr(bar + 1), lat))
-            return true;
-    }
-    error = "the module wrote no memory position 1 into " + path;
-    return false;
 }
 
 // The page a draw's trace shows, by a line only that page writes.
@@ -138,35 +113,6 @@ bool CheckOptions(const DemoOptions& options, std::string& error)
 }
 
 }  // namespace
-
-bool DemoStartState(Host& host, const DemoOptions& options, VesselState& state, double& target_lon,
-                    double& target_lat, std::string& error)
-{
-    const Body* body = host.FindBody(options.body);
-    if (body == nullptr) {
-        error = "no body " + options.body;
-        return false;
-    }
-    target_lon = options.target_lon;
-    target_lat = options.target_lat;
-    if (!options.target_given && !ReadMemorySlot1(host, target_lon, target_lat, error)) return false;
-    state = VesselState();
-    state.body = options.body;
-    if (options.start_given) {
-        state.lon = options.start_lon;
-        state.lat = options.start_lat;
-    } else {
-        SurfaceDestination(target_lon, target_lat, options.start_distance, options.start_bearing, body->radius,
-                           state.lon, state.lat);
-    }
-    state.alt = options.start_altitude;
-    state.cog = CentreOfGravityElevation;
-    state.ve = options.start_east;
-    state.vu = options.start_up;
-    state.vn = options.start_north;
-    state.heading = SurfaceBearing(state.lon, state.lat, target_lon, target_lat);  // nose toward the target
-    return true;
-}
 
 bool RunDemo(Host& host, const DemoOptions& options, DemoSummary& summary, std::string& error)
 {

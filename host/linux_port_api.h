@@ -46,6 +46,14 @@ typedef uintptr_t WPARAM;
 typedef intptr_t LPARAM;
 enum : UINT { OAPI_MSG_MFD_OPENED = 1 };
 
+class DisplayModeBase;
+#ifdef TARVIK_TIMED_UPDATE
+// The benchmarks' build of the plug-in times every Update the host makes
+// (bench/linux-port/update_timer.cpp); the plug-in a pilot gets has no such
+// hook.
+bool TimedUpdate(DisplayModeBase& display, oapi::Sketchpad* surface);
+#endif
+
 // The display-mode base for this host: the port's MFD2, whose virtual
 // operations are forwarded to the module's names (those of host_api.h).
 // Each forwarder overrides the port's declaration, so a name or signature
@@ -66,7 +74,11 @@ public:
     virtual void LoadState(FILEHANDLE) {}
     virtual bool DrawDisplay(DrawSurface*) { return false; }
 
+#ifdef TARVIK_TIMED_UPDATE
+    bool Update(oapi::Sketchpad* surface) final { return TimedUpdate(*this, surface); }
+#else
     bool Update(oapi::Sketchpad* surface) final { return DrawDisplay(surface); }
+#endif
     bool ConsumeKeyBuffered(int key) final { return key >= 0 && ConsumeKey(static_cast<DWORD>(key)); }
     bool ConsumeButton(int button, int event) final { return ButtonPressed(button, event); }
     const char* ButtonLabel(int button) final { return GetButtonLabel(button); }

@@ -1,26 +1,32 @@
 // The host's output and its call log.
-#include <iostream>
+#include <cstdio>
 #include <string>
 
 #include "sim/sim.h"
 
 namespace sim {
 
-void CallLog::SetOutput(std::ostream* out)
+void CallLog::SetSink(LineSink* sink)
 {
-    out_ = out;
-}
-
-std::ostream& CallLog::Out()
-{
-    return out_ != nullptr ? *out_ : std::cout;
+    sink_ = sink;
+    out_ = nullptr;
+    write_line_ = nullptr;
 }
 
 void CallLog::Print(const std::string& line)
 {
-    std::ostream& out = Out();
-    out << line << '\n';
-    out.flush();
+    if (sink_ != nullptr) {
+        sink_->Line(line);
+    } else if (out_ != nullptr && write_line_ != nullptr) {
+        write_line_(*out_, line);
+    } else {
+        // Standard output's C++ stream writes through to this same file
+        // unbuffered (it is synchronised with the C library's), so lines
+        // from both come out in the order written.
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
 }
 
 void CallLog::Error(const std::string& why)

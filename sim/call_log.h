@@ -12,6 +12,16 @@
 
 namespace sim {
 
+// A receiver of the host's output, a whole line at a time (without its
+// line end).
+class LineSink {
+public:
+    virtual void Line(const std::string& line) = 0;
+
+protected:
+    ~LineSink() = default;
+};
+
 // What the host prints, in the one order it happens: the trace, the call
 // log and the commands' lines, and the errors that fail a run.
 class CallLog {
@@ -20,8 +30,13 @@ public:
     CallLog(const CallLog&) = delete;
     CallLog& operator=(const CallLog&) = delete;
 
-    void SetOutput(std::ostream* out);  // null: standard output
-    std::ostream& Out();
+    // Where the lines go: a sink, a stream, or (neither set) standard
+    // output; setting one unsets the other. The stream's side is in
+    // sim/streams.cpp, which a program without C++ streams leaves out (the
+    // web page: the streams' locale machinery is a third of its image).
+    void SetSink(LineSink* sink);
+    void SetOutput(std::ostream* out);
+    std::ostream& Out();  // the stream set, else standard output's
     void Print(const std::string& line);
     // "error: <why>", and the run fails (the module did something no host
     // allows, or a command could not be carried out).
@@ -42,7 +57,10 @@ protected:
     void ResetLog();
 
 private:
+    LineSink* sink_ = nullptr;
     std::ostream* out_ = nullptr;
+    // Set with out_, by SetOutput: writes a line on it.
+    void (*write_line_)(std::ostream& out, const std::string& line) = nullptr;
     bool failed_ = false;
     bool logging_ = false;
     std::map<const void*, int> handlers_;

@@ -5,8 +5,6 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "sim/sim.h"
@@ -39,19 +37,41 @@ bool FindItem(const std::string& content, const std::string& key, std::string& v
     return false;
 }
 
+// ---- Whole files ---------------------------------------------------------------------
+
+bool ReadWholeFile(const std::string& path, std::string& content)
+{
+    content.clear();
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    char block[4096];
+    size_t count = 0;
+    while ((count = std::fread(block, 1, sizeof block, file)) > 0) content.append(block, count);
+    const bool good = std::ferror(file) == 0;
+    std::fclose(file);
+    return good;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& content)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
+    return std::fclose(file) == 0 && written;
+}
+
 // ---- ReplacingFile ----------------------------------------------------------------
 
 ReplacingFile::ReplacingFile(const std::string& path, bool append, long long fail_after)
     : path_(path), temporary_(path + ".new"), fail_after_(fail_after)
 {
-    std::error_code ignored;
-    if (append && fs::exists(path_, ignored)) {
-        fs::copy_file(path_, temporary_, fs::copy_options::overwrite_existing, ignored);
-        file_ = std::fopen(temporary_.c_str(), "ab");
-    } else {
-        file_ = std::fopen(temporary_.c_str(), "wb");
-    }
+    // Appending: the new file starts as a copy of the old one. Copied by
+    // hand: the C++ library's copy_file is built on its streams.
+    std::string existing;
+    if (append) ReadWholeFile(path_, existing);
+    file_ = std::fopen(temporary_.c_str(), "wb");
     good_ = file_ != nullptr;
+    if (good_ && !existing.empty()) good_ = std::fwrite(existing.data(), 1, existing.size(), file_) == existing.size();
 }
 
 ReplacingFile::~ReplacingFile()
@@ -204,14 +224,9 @@ FILEHANDLE ConfigFiles::OpenFile(const char* name, int mode, int root)
     if (IsReading(mode)) {
         // FILE_IN gives a handle even for a missing file, with nothing to read.
         const bool readable = here && fs::is_regular_file(path, ec);
-        std::ifstream in;
-        if (readable) in.open(path, std::ios::binary);
-        if (!in.is_open()) {
+        if (!readable || !ReadWholeFile(path, file->content)) {
+            file->content.clear();
             if (mode == FILE_IN_ZEROONFAIL) return nullptr;
-        } else {
-            std::ostringstream bytes;
-            bytes << in.rdbuf();
-            file->content = bytes.str();
         }
     } else if (here) {
         fs::create_directories(fs::path(path).parent_path(), ec);

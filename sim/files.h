@@ -17,6 +17,10 @@
 
 namespace sim {
 
+// A whole file's bytes, read or written anew; false when that fails.
+bool ReadWholeFile(const std::string& path, std::string& content);
+bool WriteWholeFile(const std::string& path, const std::string& content);
+
 // The host's item reader over a file's bytes: the value of the first line
 // whose key matches the key in any case, `;` comments and the blanks and
 // tabs at both ends dropped; false when the key is not found, its value is

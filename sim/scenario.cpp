@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "sim/sim.h"
 
@@ -55,8 +53,7 @@ std::string Host::ScenarioName(FILEHANDLE handle) const
 
 bool Host::SaveScenario(const std::string& file, std::string& error)
 {
-    std::ostringstream text;
-    text << ScenarioHeader << '\n';
+    std::string text = std::string(ScenarioHeader) + "\n";
     const std::string mode = mode_ ? mode_->name : "";
     for (Display* display : Displays()) {
         // A display whose vessel is gone has nothing to come back to.
@@ -69,23 +66,20 @@ bool Host::SaveScenario(const std::string& file, std::string& error)
             Serving serving(*this, display->number);
             slot::WriteStatus(display->instance, raw);
         }
-        text << "BEGIN_MFD " << display->number << ' ' << display->width << ' ' << display->height << ' '
-             << Quote(display->vessel->name) << '\n';
-        text << "  TYPE User\n  MODE " << mode << '\n';
+        text += "BEGIN_MFD " + std::to_string(display->number) + " " + std::to_string(display->width) + " " +
+                std::to_string(display->height) + " " + Quote(display->vessel->name) + "\n";
+        text += "  TYPE User\n  MODE " + mode + "\n";
         // As the host writes them: two blanks, the item, a blank, the value.
-        for (const std::string& line : raw->lines) text << "  " << line << '\n';
-        text << "END_MFD\n";
+        for (const std::string& line : raw->lines) text += "  " + line + "\n";
+        text += "END_MFD\n";
         scenarios_.erase(raw);
     }
-    text << "BEGIN_SHIPS\n";
+    text += "BEGIN_SHIPS\n";
     for (Vessel* vessel : Vessels()) {
-        text << "VESSEL " << Quote(vessel->name) << "\n  STATE " << VesselKeys(vessel->state) << "\nEND\n";
+        text += "VESSEL " + Quote(vessel->name) + "\n  STATE " + VesselKeys(vessel->state) + "\nEND\n";
     }
-    text << "END_SHIPS\n";
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text.str();
-    out.close();
-    if (!out) {
+    text += "END_SHIPS\n";
+    if (!WriteWholeFile(file, text)) {
         error = "cannot write " + file;
         return false;
     }
@@ -134,15 +128,13 @@ std::string Where(const std::string& file, size_t index)
 // stops the reading and is left in scenario.fault.
 bool ReadScenario(const std::string& file, ScenarioFile& scenario, std::string& error)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string content;
+    if (!ReadWholeFile(file, content)) {
         error = "cannot read " + file;
         return false;
     }
-    std::ostringstream content;
-    content << in.rdbuf();
     scenario.file = file;
-    scenario.lines = SplitLines(content.str());
+    scenario.lines = SplitLines(content);
     const std::vector<std::string>& lines = scenario.lines;
     if (lines.empty() || lines[0] != ScenarioHeader) {
         error = file + ":1: not a scenario of this simulator";

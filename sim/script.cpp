@@ -3,9 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 
 #include "module/tarvik_access.h"
 #include "sim/sim.h"
@@ -56,11 +53,7 @@ private:
     bool ReadFile(const std::string& name, std::string& content, std::string& path)
     {
         if (!host.ConfigPath(name, path)) return Fail("the name " + name + " leaves the configuration folder");
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return Fail("no file " + name);
-        std::ostringstream text;
-        text << in.rdbuf();
-        content = text.str();
+        if (!ReadWholeFile(path, content)) return Fail("no file " + name);
         return true;
     }
 
@@ -399,10 +392,7 @@ bool Command::File()
     if (!host.ConfigPath(words[1], path)) return Fail("the name " + words[1] + " leaves the configuration folder");
     std::error_code ignored;
     fs::create_directories(fs::path(path).parent_path(), ignored);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << words[2];
-    out.close();
-    if (!out) return Fail("cannot write " + words[1]);
+    if (!WriteWholeFile(path, words[2])) return Fail("cannot write " + words[1]);
     return true;
 }
 
@@ -412,13 +402,17 @@ bool Command::Cat()
     std::string content, path;
     if (!ReadFile(words[1], content, path)) return false;
     host.Print("file " + words[1]);
-    std::istringstream lines(content);
-    std::string line;
     // Without their line ends, LF or CR LF: the Windows build's items end
-    // in CR LF, and the output is the same on every platform.
-    while (std::getline(lines, line)) {
+    // in CR LF, and the output is the same on every platform. A last line
+    // without its end is a line; an end at the end of the file starts none.
+    size_t start = 0;
+    while (start < content.size()) {
+        size_t end = content.find('\n', start);
+        if (end == std::string::npos) end = content.size();
+        std::string line = content.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         host.Print(line);
+        start = end + 1;
     }
     return true;
 }
@@ -479,19 +473,6 @@ bool RunCommand(Host& host, const std::string& line)
     if (command.Run()) return true;
     host.Error(command.error);
     return false;
-}
-
-int RunScript(Host& host, std::istream& in)
-{
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        RunCommand(host, line);
-    }
-    // A module still loaded is stopped as the command would, before the
-    // program's own end tears anything down.
-    if (host.Started()) RunCommand(host, "stop");
-    return host.Failed() ? 1 : 0;
 }
 
 }  // namespace sim

@@ -15,7 +15,7 @@ namespace sim {
 // Runs one command line; false when it failed. Lines that are blank or
 // begin with # are skipped (true).
 bool RunCommand(Host& host, const std::string& line);
-// Runs every line; 1 when any command failed, else 0.
+// Runs every line; 1 when any command failed, else 0 (sim/streams.cpp).
 int RunScript(Host& host, std::istream& in);
 
 }  // namespace sim

@@ -11,14 +11,17 @@
 //   sim/text.h       text helpers of the trace, the call log and the readers
 //   sim/call_log.h   CallLog: the output, the call log, the errors of a run
 //   sim/world.h      bodies, vessels and their states; World
-//   sim/files.h      the item reader, files written anew; ConfigFiles
+//   sim/files.h      the item reader, whole files, files written anew;
+//                    ConfigFiles
 //   sim/resources.h  fonts, pens, brushes; Resources
 //   sim/displays.h   displays, the input box, the registered mode, and the
 //                    host's calls into an instance (sim::slot)
 //   sim/host.h       Host: the parts above, the module, displays, scenarios
 //   sim/platform.h   the OS-specific code
 //   sim/script.h     the script runner
-// and, in place, the trace surface.
+// and, in place, the trace surface. What needs C++ streams (the output on a
+// stream, a script read from one) is in sim/streams.cpp alone, so that a
+// program can link the library without them.
 #ifndef TARVIK_SIM_SIM_H
 #define TARVIK_SIM_SIM_H
 

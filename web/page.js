@@ -62,12 +62,24 @@ function tick(now) {
   requestAnimationFrame(tick);
 }
 
+// The image, compiled by index.html's script while the page's scripts
+// loaded, made an instance of with the loader's imports.
+function instantiateWasm(wasmImports, done) {
+  window.tarvikImage.then((compiled) => WebAssembly.instantiate(compiled, wasmImports))
+    .then((instance) => done(instance), (error) => reportScriptError('the image did not load: ' + error));
+  return {};  // its exports come through done
+}
+
+// The image starts while the fonts load; the display starts once both are
+// in, so that its first draw measures its text in the page's faces.
+const image = createTarvik({
+  page: imports, instantiateWasm, print: (line) => console.log(line), printErr: (line) => console.warn(line),
+});
 Promise.all([
   document.fonts.load('16px "Liberation Sans"'),
   document.fonts.load('bold 16px "Liberation Sans"'),
   document.fonts.load('16px "Liberation Mono"'),
-  document.fonts.load('bold 16px "Liberation Mono"'),
-]).then(() => createTarvik({ page: imports, print: (line) => console.log(line), printErr: (line) => console.warn(line) }))
+]).then(() => image)
   .then((module) => {
     connect(module);
     begin();

@@ -12,8 +12,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ostream>
-#include <streambuf>
 #include <string>
 
 #include "controls/controls.h"
@@ -36,28 +34,14 @@ const char* const PluginFile = "TarvikMFD.dll";
 const int DisplaySize = 512;  // the screen's side, in pixels
 const int ButtonCount = 12;   // six a side
 
-// Whole lines of the host's output, handed to the page as they end.
-class PageOutput : public std::streambuf {
-protected:
-    int overflow(int c) override
-    {
-        if (c == traits_type::eof()) return traits_type::not_eof(c);
-        if (c == '\n') {
-            page_host_line(line_.c_str());
-            line_.clear();
-        } else {
-            line_ += static_cast<char>(c);
-        }
-        return c;
-    }
-
-private:
-    std::string line_;
+// The host's output, handed to the page a line at a time.
+class PageOutput : public sim::LineSink {
+public:
+    void Line(const std::string& line) override { page_host_line(line.c_str()); }
 };
 
 struct Page {
-    PageOutput buffer;
-    std::ostream out{&buffer};
+    PageOutput out;
     sim::controls::Controls controls{sim::Host::Get()};
     std::string text;  // what the last page_* call that returns text gave out
 };
@@ -97,7 +81,7 @@ EMSCRIPTEN_KEEPALIVE int page_begin()
 {
     Page& page = ThePage();
     sim::Host& host = TheHost();
-    host.SetOutput(&page.out);
+    host.SetSink(&page.out);
     if (host.Started() && !Run("stop")) return 0;
     page.controls.Begin(0);
     host.Reset();

@@ -12,6 +12,8 @@ void AddWindowCommand(CLI::App& app);
 void AddDemoCommand(CLI::App& app);
 // `png SCRIPT OUT.png`: a script, then a display's picture (cmd_png.cpp).
 void AddPngCommand(CLI::App& app);
+// `bench SCRIPT`: a script, then the current display's draw timed (cmd_bench.cpp).
+void AddBenchCommand(CLI::App& app);
 
 // A subcommand's exit status: CLI11 hands it back from main without a message.
 [[noreturn]] inline void ExitWith(int status)

@@ -22,6 +22,7 @@ int main(int argc, char** argv)
 #endif
     AddDemoCommand(app);
     AddPngCommand(app);
+    AddBenchCommand(app);
     int status = 0;
     try {
         app.parse(argc, argv);

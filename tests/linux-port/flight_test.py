@@ -217,7 +217,7 @@ def edited_settings(args, screen, checks):
 
 
 def frame_time(args, screen, checks):
-    """The host's frame time with Tarvik on the left display."""
+    """A run of a set number of frames, paused as every session starts: the host's idle frame."""
     folder = fresh_host_folder(args.host, args.plugin, args.work)
     frames = 200
     with flying(screen, folder, "Tarvik/Landing", args.work, args=["--maxframes=%d" % frames]) as host:
@@ -225,7 +225,9 @@ def frame_time(args, screen, checks):
         # The frames counted from the end of the start-up to the exit.
         seconds = time.monotonic() - host.ready
         checks.check("a run of %d frames ends by itself" % frames, status == 0, host.printed()[-2000:])
-        print("frame time with Tarvik showing: %.1f ms (%d frames in %.2f s, under Xvfb)"
+        # Paused, the display draws once: this is the host's idle frame, not
+        # what Tarvik costs (./run bench measures that, running).
+        print("paused frame time, the host idle with Tarvik drawn once: %.1f ms (%d frames in %.2f s, under Xvfb)"
               % (1000.0 * seconds / frames, frames, seconds))
 
 

@@ -8,6 +8,8 @@ page's run (its commands as a script, what its host printed and the trace of
 its last draw on the canvas) is replayed with `tarvik-sim run` and must come
 out equal line for line; the canvas must show the title in white and the
 bars in their brushes' colours, and the page must report no script error.
+It prints when the first frame came after the page's load began, and the
+files and bytes the browser had loaded by then (figures, not checks).
 
     page_test.py --page DIR --sim TARVIK_SIM [--work DIR] [--screenshot FILE]
 
@@ -100,6 +102,16 @@ for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode.appl
 return {commands: page.commands.slice(), output: page.output.slice(), draw: page.lastDraw,
         width: canvas.width, height: canvas.height, pixels: btoa(binary),
         scriptErrors: page.scriptErrors.slice(), hostErrors: page.hostErrors.slice()};
+"""
+
+
+# The page's files the browser had fetched by the first frame: name and
+# bytes of each, as its resource timing has them (the test's server sends
+# them uncompressed).
+LOADED = """
+const entries = performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'));
+return entries.filter((entry) => entry.responseEnd <= arguments[0] && entry.name.startsWith('http'))
+  .map((entry) => [new URL(entry.name).pathname.replace(/^\\//, ''), entry.encodedBodySize]);
 """
 
 
@@ -211,6 +223,10 @@ def main():
         first_frame = wait_for(driver, "const p = window.tarvikPage; return p && p.ready && p.firstFrameMs;",
                                "the first frame")
         print("first frame after %.0f ms" % first_frame)
+        loaded = driver.execute_script(LOADED, first_frame)
+        print("loaded before it: %.0f KiB in %d files (%s)" % (
+            sum(size for _, size in loaded) / 1024.0, len(loaded),
+            ", ".join("%s %.1f" % (name, size / 1024.0) for name, size in loaded)))
 
         tgt = driver.find_element(By.XPATH, "//button[@class='mfd-button' and text()='TGT']")
         tgt.click()
