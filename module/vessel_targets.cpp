@@ -1,4 +1,6 @@
 // The module-wide table of vessel targets and the mode's context function.
+#include <math.h>
+
 #include "display/display.h"
 #include "module/module.h"
 
@@ -63,8 +65,13 @@ int AccessVesselTarget(VESSEL* vessel, int set, double* lon, double* lat)
         *lon = entry->lon;
         *lat = entry->lat;
     } else {
-        entry->lon = *lon;
-        entry->lat = *lat;
+        // As a scenario's item is read: a value that is not finite is no
+        // place and leaves its field as it was, and the latitude is taken
+        // only after the longitude.
+        if (isfinite(*lon)) {
+            entry->lon = *lon;
+            if (isfinite(*lat)) entry->lat = *lat;
+        }
         TargetChanged = 1;
     }
     return 1;

@@ -1,5 +1,6 @@
 // A display's target in the scenario: the LONLAT item.
 #include <ctype.h>
+#include <math.h>
 
 #include "display/display.h"
 #include "module/module.h"
@@ -51,16 +52,17 @@ void MFDTarvik::LoadState(FILEHANDLE scenario)
         if (line == nullptr || !StartsWithNoCase(line, TargetKey, TargetKeyLength)) continue;
         // Two numbers as "%lf %lf" reads them: one that cannot be read leaves
         // its field as it was, and the second is read only after the first.
-        // (ReadNumber rather than sscanf: a number too large for a double is
-        // defined as infinity.) The last matching line decides.
+        // A number that is not finite (nan, inf, or one too large for a
+        // double) is no place on any body and counts as unreadable. The last
+        // matching line decides.
         const char* text = line + TargetKeyLength;
         const char* end = nullptr;
         const double lon = ReadNumber(text, &end);
-        if (end != text) {
+        if (end != text && isfinite(lon)) {
             TargetLon = lon;
             text = end;
             const double lat = ReadNumber(text, &end);
-            if (end != text) TargetLat = lat;
+            if (end != text && isfinite(lat)) TargetLat = lat;
         }
         PutVesselTarget(Vessel, TargetLon, TargetLat);
     }

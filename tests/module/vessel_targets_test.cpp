@@ -2,6 +2,8 @@
 // identities here, so distinct addresses stand in for them.
 #include <string.h>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "module/module.h"
@@ -120,3 +122,27 @@ TEST_F(VesselTargetTable, ValuesAreStoredWithoutARangeTest)
 }
 
 }  // namespace
+
+TEST_F(VesselTargetTable, AccessSetsNoValueThatIsNotFinite)
+{
+    // As a scenario's item reads: such a value leaves its field as it was,
+    // and the latitude is taken only after the longitude; finite values are
+    // taken untested for range.
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double lon, lat;
+        double entry_lon, entry_lat;
+    } cases[] = {
+        {nan, inf, 1, 2}, {inf, -inf, 1, 2}, {nan, 5, 1, 2}, {5, nan, 5, 2}, {5, -inf, 5, 2}, {1e300, -1e300, 1e300, -1e300},
+    };
+    for (const auto& c : cases) {
+        PutVesselTarget(FakeVessel(1), 1, 2);
+        TargetChanged = 0;
+        double lon = c.lon, lat = c.lat;
+        EXPECT_EQ(AccessVesselTarget(FakeVessel(1), 1, &lon, &lat), 1);
+        EXPECT_EQ(FindVesselTarget(FakeVessel(1))->lon, c.entry_lon) << c.lon << " " << c.lat;
+        EXPECT_EQ(FindVesselTarget(FakeVessel(1))->lat, c.entry_lat) << c.lon << " " << c.lat;
+        EXPECT_EQ(TargetChanged, 1);
+    }
+}

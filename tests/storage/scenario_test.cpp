@@ -122,12 +122,11 @@ TEST_F(ScenarioLine, TwoDisplaysKeepTheirOwnTargets)
 
 TEST_F(ScenarioLine, ATargetOfAnySizeIsWrittenAsANumberThatReadsBack)
 {
-    // Set by another add-on: nothing range-tests it, and fixed notation of
-    // such values needs more than the item's 256 bytes.
-    const double inf = std::numeric_limits<double>::infinity();
+    // Set by another add-on: nothing range-tests a finite value, and fixed
+    // notation of such values needs more than the item's 256 bytes.
     const struct {
         double lon, lat;
-    } cases[] = {{1e121, -1e121}, {-1.7976931348623157e308, 4.9e-324}, {inf, -inf}, {123456789.123456, 1e200}};
+    } cases[] = {{1e121, -1e121}, {-1.7976931348623157e308, 4.9e-324}, {123456789.123456, 1e200}};
     for (const auto& c : cases) {
         host.CloseAllDisplays();
         MFDTarvik* d = Instance(Open(256, 256, Vessel("A", "body=Moon")));
@@ -146,15 +145,27 @@ TEST_F(ScenarioLine, ATargetOfAnySizeIsWrittenAsANumberThatReadsBack)
     }
 }
 
-TEST_F(ScenarioLine, ATargetThatIsNotANumberStaysOne)
+TEST_F(ScenarioLine, ATargetThatIsNotFiniteIsNotReadBack)
 {
-    MFDTarvik* d = Instance(Open(256, 256, Vessel("A", "body=Moon")));
-    d->TargetLon = NAN;
-    d->TargetLat = 12;
-    double lon = 0, lat = 0;
-    SaveAndReload(lon, lat);
-    EXPECT_TRUE(isnan(lon)) << SavedLine();
-    EXPECT_EQ(lat, 12);
+    // Written as it stands, but read as a number that cannot be read: the
+    // reloaded display keeps what it adopted, and a finite longitude before a
+    // latitude that is not finite is still taken.
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double lon, lat;
+        double read_lon, read_lat;
+    } cases[] = {{NAN, 12, 9999, 9999}, {inf, -inf, 9999, 9999}, {12, NAN, 12, 9999}};
+    for (const auto& c : cases) {
+        host.CloseAllDisplays();
+        MFDTarvik* d = Instance(Open(256, 256, Vessel("A", "body=Moon")));
+        d->TargetLon = c.lon;
+        d->TargetLat = c.lat;
+        double lon = 0, lat = 0;
+        SaveAndReload(lon, lat);
+        EXPECT_EQ(lon, c.read_lon) << SavedLine();
+        EXPECT_EQ(lat, c.read_lat) << SavedLine();
+        host.CloseAllDisplays();
+    }
 }
 
 // LoadState on an instance that adopted the target 1, 2, while another add-on
@@ -198,8 +209,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"no number after the key", {"LONLAT north"}, 1, 2, 1, 2},
                       LoadCase{"text after the numbers", {"LonLat -3.5 4.25 trailing"}, -3.5, 4.25, -3.5, 4.25},
                       LoadCase{"no separator before a sign", {"LONLAT-3.5 4.25"}, -3.5, 4.25, -3.5, 4.25},
-                      LoadCase{"numbers beyond a double's range", {"LONLAT 1e999 -1e999"}, HUGE_VAL, -HUGE_VAL,
-                               HUGE_VAL, -HUGE_VAL},
+                      LoadCase{"numbers beyond a double's range", {"LONLAT 1e999 -1e999"}, 1, 2, 1, 2},
+                      LoadCase{"not a number and infinity", {"LONLAT nan inf"}, 1, 2, 1, 2},
+                      LoadCase{"a finite longitude, an infinite latitude", {"LONLAT 5 -infinity"}, 5, 2, 5, 2},
+                      LoadCase{"after a finite line", {"LONLAT 5 6", "LONLAT NAN 7"}, 5, 6, 5, 6},
                       LoadCase{"two lines, the last decides", {"LONLAT 5 6", "OTHER 7 8", "LONLAT 9 10"}, 9, 10, 9, 10},
                       LoadCase{"a later line without numbers", {"LONLAT 5 6", "LONLATX"}, 5, 6, 5, 6},
                       LoadCase{"no LONLAT line", {"OTHER 5 6", "LONLA 7 8", "LONLA"}, 1, 2, 30, 40},
