@@ -5,6 +5,7 @@
 #define TARVIK_DISPLAY_DISPLAY_H
 
 #include "host/host_api.h"
+#include "module/module.h"
 
 // A box: left, top, right, bottom. A line: x0, y0, x1, y1. Pixels as doubles.
 struct LayoutBox {
@@ -17,7 +18,9 @@ struct LayoutPoint {
     double x, y;
 };
 
-class MFDTarvik : public DisplayModeBase {
+// Its vessel and target (Vessel, TargetLon, TargetLat) are the InstanceTarget
+// part, which only the target operations of module/ write.
+class MFDTarvik : public DisplayModeBase, public InstanceTarget {
 public:
     MFDTarvik(DWORD width, DWORD height, VESSEL* vessel);
     ~MFDTarvik() override;
@@ -33,10 +36,6 @@ public:
     DWORD Width() const { return DisplayWidth; }
     DWORD Height() const { return DisplayHeight; }
 
-    // Null only for an inert instance made without a vessel.
-    VESSEL* Vessel = nullptr;
-    double TargetLon = 9999.0;  // degrees; 9999 = no target
-    double TargetLat = 9999.0;
     OBJHANDLE VesselHandle = nullptr;
     OBJHANDLE SurfaceRef = nullptr;  // body at the last landing draw
     OBJHANDLE SunHandle = nullptr;
@@ -99,7 +98,6 @@ private:
     struct TargetFix;
     void DrawLandingDisplay(int line_height, int text_left);
     bool CheckValidity(int line_height, int text_left);  // false: the draw ends
-    void TakeChangedTarget();
     void DrawTargetLine(int line_height, int text_left);
     Motion MeasureMotion() const;
     double DrawAltitudeGauge(int line_height);
@@ -152,18 +150,6 @@ private:
     DrawSurface* host_ = nullptr;
 };
 
-// True when the host that loaded the module lays out its surfaces as the
-// 2024 release does (its version FirstVersionWith2024Surface or later).
-extern bool SurfaceHas2024Slots;
-// Whether a host of that version (oapiGetOrbiterVersion()) has them.
-bool HostHas2024Surface(int host_version);
-
-// The surface of the latest draw; null until the first one.
-extern HostSurface* CurrentSurface;
-enum { LineBufferSize = 1024 };
-// One display line, formatted just before it is drawn.
-extern char LineBuffer[LineBufferSize];
-
 // Draws a zero-terminated text on CurrentSurface; nothing without one.
 void PutText(int x, int y, const char* text);
 
@@ -172,21 +158,14 @@ void PutText(int x, int y, const char* text);
 // that no host value reaches an undefined conversion.
 int ToPixel(double value);
 
-// ---- Live instances --------------------------------------------------------
+// ---- Typed entries ---------------------------------------------------------
 
-// Every instance that exists now, kept by the constructor and destructor:
-// the host's input box outlives the instance that opened it, so a handler
-// must learn from its user data whether that instance is still there. Null
-// marks a free place. More displays than this at once are not expected; an
-// instance without a place takes no typed entry.
-enum { LiveInstanceCount = 64 };
-extern MFDTarvik* LiveInstances[LiveInstanceCount];
-bool IsLiveInstance(const void* instance);
+// The input box's handlers; user_data is the MFDTarvik that opened the box.
+// True when the entry was accepted and stored; a refusal changes nothing.
+bool OnTargetEntry(void* ignored, char* text, void* user_data);
+bool OnMemoryEntry(void* ignored, char* text, void* user_data);
 
 // ---- Buttons, menus and keys ----------------------------------------------
-
-// Key code (2 to 5) of the memory slot the open memory box will fill.
-extern int PendingMemorySlot;
 
 enum { MainPageButtons = 3, MemoryPageButtons = 12 };
 extern const char* const MainPageLabels[MainPageButtons];

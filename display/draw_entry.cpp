@@ -3,12 +3,7 @@
 #include <string.h>
 
 #include "display/display.h"
-#include "module/module.h"
-#include "storage/storage.h"
 #include "text/text.h"
-
-HostSurface* CurrentSurface = nullptr;
-char LineBuffer[LineBufferSize];
 
 namespace {
 

@@ -1,10 +1,6 @@
 // Buttons, menus and keys.
 #include "display/display.h"
-#include "module/module.h"
-#include "storage/storage.h"
 #include "text/text.h"
-
-int PendingMemorySlot = 0;
 
 const char* const MainPageLabels[MainPageButtons] = {"TGT", "CUR", "MEM"};
 const DWORD MainPageKeys[MainPageButtons] = {OAPI_KEY_T, OAPI_KEY_C, OAPI_KEY_M};
@@ -76,9 +72,7 @@ bool MFDTarvik::ConsumeKey(DWORD key)
     if (key >= OAPI_KEY_5 && key <= OAPI_KEY_8) {  // GET: memory slot 1 to 4 as the target
         // Taken as stored, even from a slot the memory page shows as empty.
         const MemoryPosition& memory = MemoryPositions[key - OAPI_KEY_5];
-        TargetLon = memory.lon;
-        TargetLat = memory.lat;
-        SetVesselTarget(Vessel, TargetLon, TargetLat);
+        SetVesselTarget(*this, memory.lon, memory.lat);
         MemoryPage = 0;
         InvalidateButtons();
         InvalidateDisplay();
@@ -92,15 +86,13 @@ bool MFDTarvik::ConsumeKey(DWORD key)
     case OAPI_KEY_C:
         if (LowResWarning == 1) {  // keep the low resolution, for good
             DontWarnLowRes = 1;
-            SaveSettings();
+            SaveSettings(MemoryPositions, DontWarnLowRes);
             InvalidateDisplay();
             return true;
         } else {
             double lon = 0, lat = 0, third = 0;
             if (Vessel->GetEquPos(lon, lat, third) == nullptr) return false;
-            TargetLon = lon * DegreesPerRadian;
-            TargetLat = lat * DegreesPerRadian;
-            PutVesselTarget(Vessel, TargetLon, TargetLat);
+            PutVesselTarget(*this, lon * DegreesPerRadian, lat * DegreesPerRadian);
             InvalidateDisplay();
             return true;
         }

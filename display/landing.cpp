@@ -10,7 +10,6 @@
 
 #include "display/display.h"
 #include "geometry/geometry.h"
-#include "module/module.h"
 #include "text/text.h"
 
 namespace {
@@ -198,7 +197,7 @@ void MFDTarvik::DrawLandingDisplay(int line_height, int text_left)
     if (!CheckValidity(line_height, text_left)) return;
     // The body's radius is asked before the target line is drawn.
     const double radius = oapiGetSize(SurfaceRef);
-    TakeChangedTarget();
+    TakeChangedTarget(*this);
     DrawTargetLine(line_height, text_left);
     const Motion motion = MeasureMotion();
     const double shown_altitude = DrawAltitudeGauge(line_height);
@@ -235,19 +234,6 @@ bool MFDTarvik::CheckValidity(int line_height, int text_left)
         return false;
     }
     return true;
-}
-
-// A target set by another module reaches the first landing display to draw;
-// that display re-reads its own vessel's entry only.
-void MFDTarvik::TakeChangedTarget()
-{
-    if (TargetChanged != 1) return;
-    const VesselTarget* entry = FindVesselTarget(Vessel);
-    if (entry != nullptr) {
-        TargetLon = entry->lon;
-        TargetLat = entry->lat;
-    }
-    TargetChanged = 0;
 }
 
 void MFDTarvik::DrawTargetLine(int line_height, int text_left)

@@ -3,7 +3,6 @@
 #include <string.h>
 
 #include "display/display.h"
-#include "storage/storage.h"
 #include "text/text.h"
 
 namespace {

@@ -1,11 +1,9 @@
-// MFDTarvik's construction: drawing resources, handles, the vessel's stored
-// target and the whole screen layout; and its destruction.
+// MFDTarvik's construction, from the mode's message: drawing resources,
+// handles, the vessel's stored target and the whole screen layout; and its
+// destruction.
 #include <math.h>
 
 #include "display/display.h"
-#include "module/module.h"
-
-MFDTarvik* LiveInstances[LiveInstanceCount] = {};
 
 namespace {
 
@@ -16,15 +14,6 @@ const double VsGaugeReach = 6;
 
 }  // namespace
 
-bool IsLiveInstance(const void* instance)
-{
-    if (instance == nullptr) return false;
-    for (MFDTarvik* live : LiveInstances) {
-        if (live == instance) return true;
-    }
-    return false;
-}
-
 int ToPixel(double value)
 {
     // Far beyond any display, yet leaves room for the few pixels that the
@@ -34,6 +23,15 @@ int ToPixel(double value)
     if (value >= bound) return static_cast<int>(bound);
     if (value <= -bound) return -static_cast<int>(bound);
     return static_cast<int>(value);
+}
+
+OAPI_MSGTYPE ModeMessage(UINT message, UINT, WPARAM wparam, LPARAM lparam)
+{
+    if (message != OAPI_MSG_MFD_OPENED) return 0;
+    DWORD width = static_cast<DWORD>(wparam & 0xFFFF);
+    DWORD height = static_cast<DWORD>((wparam >> 16) & 0xFFFF);
+    VESSEL* vessel = reinterpret_cast<VESSEL*>(lparam);
+    return reinterpret_cast<OAPI_MSGTYPE>(new MFDTarvik(width, height, vessel));
 }
 
 MFDTarvik::MFDTarvik(DWORD width, DWORD height, VESSEL* vessel)
@@ -59,8 +57,6 @@ MFDTarvik::MFDTarvik(DWORD width, DWORD height, VESSEL* vessel)
     AmberBrush = oapiCreateBrush(0x00BBFF);
     RedBrush = oapiCreateBrush(0x0000FF);
 
-    TargetLon = NO_TARGET;
-    TargetLat = NO_TARGET;
     LowResWarning = 0;
     MemoryPage = 0;
     Vessel = vessel;
@@ -68,7 +64,7 @@ MFDTarvik::MFDTarvik(DWORD width, DWORD height, VESSEL* vessel)
     SurfaceRef = nullptr;
     SunHandle = oapiGetObjectByName(HostText("Sun"));
 
-    AdoptVesselTarget(this);
+    AdoptVesselTarget(*this);
     ComputeLayout();
 }
 

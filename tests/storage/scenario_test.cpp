@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/targets.h"
 #include "tests/support/module_host.h"
 
 namespace {
@@ -37,7 +38,7 @@ protected:
         std::string error;
         ASSERT_TRUE(host.SaveScenario(file_, error)) << error;
         ASSERT_TRUE(host.Stop(error)) << error;
-        testing_support::ResetModuleState();
+        ResetModuleState();
         Start();
         ASSERT_TRUE(host.LoadScenario(file_, error)) << error;
     }
@@ -187,7 +188,7 @@ TEST_P(LoadedLines, SetTheTargetAndTheVesselsEntry)
     const LoadCase& c = GetParam();
     Start();
     sim::Vessel* a = Vessel("A", "body=Moon");
-    PutVesselTarget(a->object, 1, 2);
+    testing_support::PutEntry(a->object, 1, 2);
     sim::Display* display = Open(256, 256, a);
     double lon = 30, lat = 40;
     ASSERT_EQ(AccessVesselTarget(a->object, 1, &lon, &lat), 1);

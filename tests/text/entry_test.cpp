@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/module_state.h"
 #include "display/display.h"
 #include "module/module.h"
 #include "sim/sim.h"
@@ -43,7 +42,7 @@ class HandlerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testing_support::ResetModuleState();
+        ResetModuleState();
         sim::Host& host = sim::Host::Get();
         host.Reset();
         host.SetOutput(&host_output_);
@@ -425,7 +424,7 @@ TEST_F(HandlerTest, MemoryEntryIsSavedToTheSettingsFile)
     ASSERT_TRUE(OnMemoryEntry(nullptr, typed, instance));
     // Read back through the module's own reader: the file holds all four.
     memset(MemoryPositions, 0, sizeof MemoryPositions);
-    ASSERT_EQ(LoadSettings(), 1);
+    ASSERT_EQ(LoadSettings(MemoryPositions, DontWarnLowRes), 1);
     EXPECT_STREQ(MemoryPositions[0].name, KnownSlots[0].name);
     EXPECT_STREQ(MemoryPositions[1].name, "Seven Seas");
     EXPECT_EQ(MemoryPositions[1].lon, 10.5);
