@@ -15,12 +15,6 @@ HostSurface SurfaceOfDraw;
 int LineHeight = 0;
 int TextLeft = 0;
 
-const DWORD White = 0xFFFFFF;
-const DWORD Green = 0x00FF00;
-const DWORD Red = 0x0000FF;
-const DWORD LightGrey = 0xDDDDDD;
-const DWORD DarkGrey = 0x555555;
-
 // The host's cockpit mode in which a low-resolution display is worth a
 // warning.
 const int WarnedCockpitMode = 3;

@@ -4,11 +4,11 @@
 #include <string.h>
 
 #include "display/display.h"
+#include "geometry/geometry.h"
 #include "text/text.h"
 
 namespace {
 
-const double DegreesPerRadian = 57.29577951308232;
 
 // An instance made without a vessel takes no entry: its vessel pointer
 // would match the target table's free entries.

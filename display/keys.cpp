@@ -1,5 +1,6 @@
 // Buttons, menus and keys.
 #include "display/display.h"
+#include "geometry/geometry.h"
 #include "text/text.h"
 
 const char* const MainPageLabels[MainPageButtons] = {"TGT", "CUR", "MEM"};
@@ -25,12 +26,6 @@ const ButtonMenuEntry MemoryPageMenu[MemoryPageButtons] = {
     {"Get Mem pos 3", nullptr, '7'},
     {"Get Mem pos 4", nullptr, '8'},
 };
-
-namespace {
-
-const double DegreesPerRadian = 57.29577951308232;
-
-}  // namespace
 
 const char* MFDTarvik::GetButtonLabel(int button)
 {

@@ -7,8 +7,6 @@
 
 namespace {
 
-const DWORD Grey = 0xAAAAAA;
-
 // Rows in sevenths of the display's height, level with the page's buttons:
 // "Back to Tarvik", then slots 1 to 4.
 const double BackRowFactor = 1.93;

@@ -51,7 +51,6 @@ bool IsLiveInstance(const void* instance)
 void ResetModuleState()
 {
     ModuleVersionCache = 0;
-    SurfaceHas2024Slots = false;
     memset(VesselTargets, 0, sizeof VesselTargets);
     TargetChanged = 0;
     memcpy(MemoryPositions, BuiltInMemoryPositions, sizeof MemoryPositions);

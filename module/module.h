@@ -132,10 +132,11 @@ extern MFDTarvik* LiveInstances[LiveInstanceCount];
 bool IsLiveInstance(const void* instance);
 
 // Every value above back to what it is when the module is loaded, but those
-// that tie it to the host now (the mode's id, the exit function, the live
-// instances): for tests, fuzzers and benchmarks that run many cases in one
-// process, between cases or between a stop and the next start. The module
-// itself never resets its state while it is loaded.
+// that tie it to the host now (the mode's id, the exit function, the
+// release's surface order, the live instances): for tests, fuzzers and
+// benchmarks that run many cases in one process, between cases or between a
+// stop and the next start. The module itself never resets its state while
+// it is loaded.
 void ResetModuleState();
 
 #endif
