@@ -3,29 +3,43 @@
 #include "geometry/geometry.h"
 #include "text/text.h"
 
-const char* const MainPageLabels[MainPageButtons] = {"TGT", "CUR", "MEM"};
-const DWORD MainPageKeys[MainPageButtons] = {OAPI_KEY_T, OAPI_KEY_C, OAPI_KEY_M};
-const char* const MemoryPageLabels[MemoryPageButtons] = {"", "BCK", "SET", "SET", "SET", "SET", "", "", "GET", "GET", "GET", "GET"};
-const DWORD MemoryPageKeys[MemoryPageButtons] = {0, OAPI_KEY_B, OAPI_KEY_1, OAPI_KEY_2, OAPI_KEY_3, OAPI_KEY_4, 0, 0, OAPI_KEY_5, OAPI_KEY_6, OAPI_KEY_7, OAPI_KEY_8};
-const ButtonMenuEntry MainPageMenu[MainPageButtons] = {
-    {"Set Target", nullptr, 'T'},
-    {"Current position", "as Target", 'C'},
-    {"Store/Recall", "4 positions", 'M'},
-};
-const ButtonMenuEntry MemoryPageMenu[MemoryPageButtons] = {
-    {"", nullptr, 0},
-    {"Return to Tarvik", nullptr, 'B'},
-    {"Set Mem pos 1", nullptr, '1'},
-    {"Set Mem pos 2", nullptr, '2'},
-    {"Set Mem pos 3", nullptr, '3'},
-    {"Set Mem pos 4", nullptr, '4'},
-    {"", nullptr, 0},
-    {"", nullptr, 0},
-    {"Get Mem pos 1", nullptr, '5'},
-    {"Get Mem pos 2", nullptr, '6'},
-    {"Get Mem pos 3", nullptr, '7'},
-    {"Get Mem pos 4", nullptr, '8'},
-};
+// Each page's buttons, one row a button: its label, its key (0 for none),
+// and its menu's two lines and selection character. The page's label, key
+// and menu arrays below are drawn from these rows (the host reads the menu
+// as an array of its own records).
+#define MAIN_PAGE_BUTTONS(BUTTON)                                   \
+    BUTTON("TGT", OAPI_KEY_T, "Set Target", nullptr, 'T')           \
+    BUTTON("CUR", OAPI_KEY_C, "Current position", "as Target", 'C') \
+    BUTTON("MEM", OAPI_KEY_M, "Store/Recall", "4 positions", 'M')
+
+#define MEMORY_PAGE_BUTTONS(BUTTON)                                 \
+    BUTTON("", 0, "", nullptr, 0)                                   \
+    BUTTON("BCK", OAPI_KEY_B, "Return to Tarvik", nullptr, 'B')     \
+    BUTTON("SET", OAPI_KEY_1, "Set Mem pos 1", nullptr, '1')        \
+    BUTTON("SET", OAPI_KEY_2, "Set Mem pos 2", nullptr, '2')        \
+    BUTTON("SET", OAPI_KEY_3, "Set Mem pos 3", nullptr, '3')        \
+    BUTTON("SET", OAPI_KEY_4, "Set Mem pos 4", nullptr, '4')        \
+    BUTTON("", 0, "", nullptr, 0)                                   \
+    BUTTON("", 0, "", nullptr, 0)                                   \
+    BUTTON("GET", OAPI_KEY_5, "Get Mem pos 1", nullptr, '5')        \
+    BUTTON("GET", OAPI_KEY_6, "Get Mem pos 2", nullptr, '6')        \
+    BUTTON("GET", OAPI_KEY_7, "Get Mem pos 3", nullptr, '7')        \
+    BUTTON("GET", OAPI_KEY_8, "Get Mem pos 4", nullptr, '8')
+
+#define BUTTON_LABEL(label, key, line1, line2, selchar) label,
+#define BUTTON_KEY(label, key, line1, line2, selchar) key,
+#define BUTTON_MENU(label, key, line1, line2, selchar) {line1, line2, selchar},
+
+const char* const MainPageLabels[] = {MAIN_PAGE_BUTTONS(BUTTON_LABEL)};
+const DWORD MainPageKeys[] = {MAIN_PAGE_BUTTONS(BUTTON_KEY)};
+const ButtonMenuEntry MainPageMenu[] = {MAIN_PAGE_BUTTONS(BUTTON_MENU)};
+const char* const MemoryPageLabels[] = {MEMORY_PAGE_BUTTONS(BUTTON_LABEL)};
+const DWORD MemoryPageKeys[] = {MEMORY_PAGE_BUTTONS(BUTTON_KEY)};
+const ButtonMenuEntry MemoryPageMenu[] = {MEMORY_PAGE_BUTTONS(BUTTON_MENU)};
+
+static_assert(sizeof MainPageMenu / sizeof MainPageMenu[0] == MainPageButtons, "a row for each main page button");
+static_assert(sizeof MemoryPageMenu / sizeof MemoryPageMenu[0] == MemoryPageButtons,
+              "a row for each memory page button");
 
 const char* MFDTarvik::GetButtonLabel(int button)
 {
