@@ -104,6 +104,10 @@ protected:
 
 private:
     void RemoveTemporaryFolder();
+    // The open file an item call reads (writing false) or writes; null, with
+    // the fault reported, for an unknown or closed handle, a file opened the
+    // other way, or no key.
+    OpenConfigFile* ItemFile(FILEHANDLE handle, const char* key, bool writing);
 
     CallLog& log_;
     std::string config_folder_;

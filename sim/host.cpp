@@ -420,10 +420,4 @@ std::string Host::PointerName(const void* pointer)
     return "data" + std::to_string(found->second);
 }
 
-const CommandHandler* Host::FindCommand(const std::string& name) const
-{
-    auto found = commands_.find(name);
-    return found == commands_.end() ? nullptr : &found->second;
-}
-
 }  // namespace sim

@@ -26,10 +26,6 @@ struct ScenarioState {
 
 struct ScenarioFile;  // a scenario file as read (sim/scenario.cpp)
 
-// A script command of the simulator's own (flights, recording, ...): gets
-// the words after the command's name; returns false with a reason to fail.
-typedef std::function<bool(const std::vector<std::string>& args, std::string& error)> CommandHandler;
-
 // Draws the display on a raster surface and saves it as a PNG file.
 typedef std::function<bool(Display& display, const std::string& file, std::string& error)> PngWriter;
 
@@ -163,8 +159,6 @@ public:
     void SetPngWriter(PngWriter writer) { png_ = writer; }
     bool CanWritePng() const { return static_cast<bool>(png_); }
     bool WritePng(Display& display, const std::string& file, std::string& error) { return png_(display, file, error); }
-    void RegisterCommand(const std::string& name, CommandHandler handler) { commands_[name] = handler; }
-    const CommandHandler* FindCommand(const std::string& name) const;
 
     // Marks a display as the one whose instance the host is calling, for
     // the life of the object; they nest.
@@ -231,7 +225,6 @@ private:
     std::map<const void*, std::unique_ptr<ScenarioState>> scenarios_;
 
     std::map<const void*, int> data_pointers_;
-    std::map<std::string, CommandHandler> commands_;
 };
 
 }  // namespace sim
