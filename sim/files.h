@@ -39,7 +39,6 @@ public:
     bool Write(const std::string& bytes);
     // Renames over the old file; false (old file intact) when any write failed.
     bool Close();
-    bool Good() const { return good_; }
 
 private:
     std::string path_, temporary_;
@@ -82,7 +81,6 @@ public:
     void FailWrite(long long bytes) { fail_write_after_ = bytes; }
     void FailOff();
     bool OpenFails(const std::string& name, int mode) const { return fail_open_.count({name, mode}) != 0; }
-    long long FailWriteAfter() const { return fail_write_after_; }  // -1: writes succeed
 
     // The host's configuration files (oapiOpenFile and the item calls).
     FILEHANDLE OpenFile(const char* name, int mode, int root);

@@ -96,7 +96,7 @@ void Host::InitLib(HINSTANCE module)
         module_date_ = text != nullptr ? text : "";
     }
     if (auto version = reinterpret_cast<GetModuleVersionFunc>(FindSymbol(module, "GetModuleVersion"))) {
-        module_version_ = version();
+        version();  // the interface it was built for: the stand-in has one
     }
     auto init = reinterpret_cast<InitModuleFunc>(FindSymbol(module, "InitModule"));
     if (init == nullptr) init = reinterpret_cast<InitModuleFunc>(FindSymbol(module, "opcDLLInit"));

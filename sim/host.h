@@ -83,11 +83,10 @@ public:
     // Closes the displays, then unloads the plug-in (its detach unregisters).
     bool Stop(std::string& error);
     bool Started() const { return started_; }
-    // The host's InitLib: notes the module's date and version, then calls
+    // The host's InitLib: notes the module's date, asks its version, then calls
     // its InitModule (or opcDLLInit), as the host's start-up glue does.
     void InitLib(HINSTANCE module);
     const std::string& ModuleDate() const { return module_date_; }  // what the module's ModuleDate gave
-    int ModuleVersion() const { return module_version_; }           // what its GetModuleVersion gave
     // What `start` loads.
     void SetModulePath(const std::string& path) { module_path_ = path; }
     const std::string& ModulePath() const { return module_path_; }
@@ -201,7 +200,6 @@ private:
     bool started_ = false;
     std::string module_path_;
     std::string module_date_;
-    int module_version_ = 0;
     void* library_ = nullptr;
     bool initialised_ = false;  // InitLib has called the module's InitModule
     int init_result_ = 0;

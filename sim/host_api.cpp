@@ -14,10 +14,9 @@
 using sim::FormatDouble;
 using sim::Host;
 using sim::Quote;
+using sim::RadiansPerDegree;
 
 namespace {
-
-const double RadiansPerDegree = 0.017453292519943295;
 
 std::string Bool(bool value)
 {
