@@ -1,6 +1,8 @@
 // The display mode instance: MFDTarvik, one per display that shows the mode,
-// with its drawing resources, screen layout, pages, buttons and keys; and the
-// module-wide drawing state the pages share.
+// with its drawing resources, screen layout, pages, buttons and keys, and
+// what it does with a typed entry or its scenario item; the landing
+// display's scales and the pages' colours; the host's surface as the pages
+// call it.
 #ifndef TARVIK_DISPLAY_DISPLAY_H
 #define TARVIK_DISPLAY_DISPLAY_H
 
@@ -175,7 +177,7 @@ private:
     void DrawAttitudeWarnings(int line_height);
 };
 
-// ---- Module-wide drawing state --------------------------------------------
+// ---- The host's surface ----------------------------------------------------
 
 // The host's surface of a draw as the pages call it. The same surface object
 // has another slot order in the host's 2024 release than in its 2016 one, so

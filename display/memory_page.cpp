@@ -12,11 +12,15 @@ namespace {
 const double BackRowFactor = 1.93;
 const double SlotRowFactors[MemoryPositionCount] = {2.93, 3.93, 4.93, 5.93};
 
-// Comparisons that a value that is not a number fails, so such a slot
-// counts as empty.
+// A slot is shown only inside these limits, a hair wider than an entry
+// accepts (180 and 90; the settings file's limits are others). A value that
+// is not a number fails the comparisons, so such a slot counts as empty.
+const double ShownLonLimit = 180.01;
+const double ShownLatLimit = 90.01;
+
 bool IsValidPosition(const MemoryPosition& memory)
 {
-    return fabs(memory.lon) < 180.01 && fabs(memory.lat) < 90.01;
+    return fabs(memory.lon) < ShownLonLimit && fabs(memory.lat) < ShownLatLimit;
 }
 
 }  // namespace
