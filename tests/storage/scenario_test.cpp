@@ -59,6 +59,17 @@ protected:
             EXPECT_EQ(table_lat, lat);
         }
     }
+    // A display of A given this target, saved, and loaded afresh: the target
+    // it gets.
+    void ReloadTarget(double given_lon, double given_lat, double& lon, double& lat)
+    {
+        host.CloseAllDisplays();
+        MFDTarvik* d = Instance(Open(256, 256, Vessel("A", "body=Moon")));
+        d->TargetLon = given_lon;
+        d->TargetLat = given_lat;
+        SaveAndReload(lon, lat);
+        host.CloseAllDisplays();
+    }
     std::string SavedLine()
     {
         std::ifstream in(file_);
@@ -129,12 +140,8 @@ TEST_F(ScenarioLine, ATargetOfAnySizeIsWrittenAsANumberThatReadsBack)
         double lon, lat;
     } cases[] = {{1e121, -1e121}, {-1.7976931348623157e308, 4.9e-324}, {123456789.123456, 1e200}};
     for (const auto& c : cases) {
-        host.CloseAllDisplays();
-        MFDTarvik* d = Instance(Open(256, 256, Vessel("A", "body=Moon")));
-        d->TargetLon = c.lon;
-        d->TargetLat = c.lat;
         double lon = 0, lat = 0;
-        SaveAndReload(lon, lat);
+        ReloadTarget(c.lon, c.lat, lon, lat);
         EXPECT_LE(SavedLine().size(), 255u + 8);
         if (fabs(c.lon) < 1e100) {
             EXPECT_NEAR(lon, c.lon, 1e-6);
@@ -142,7 +149,6 @@ TEST_F(ScenarioLine, ATargetOfAnySizeIsWrittenAsANumberThatReadsBack)
             EXPECT_EQ(lon, c.lon) << SavedLine();
         }
         EXPECT_EQ(lat, fabs(c.lat) < 1e-300 ? lat : c.lat) << SavedLine();
-        host.CloseAllDisplays();
     }
 }
 
@@ -157,15 +163,10 @@ TEST_F(ScenarioLine, ATargetThatIsNotFiniteIsNotReadBack)
         double read_lon, read_lat;
     } cases[] = {{NAN, 12, 9999, 9999}, {inf, -inf, 9999, 9999}, {12, NAN, 12, 9999}};
     for (const auto& c : cases) {
-        host.CloseAllDisplays();
-        MFDTarvik* d = Instance(Open(256, 256, Vessel("A", "body=Moon")));
-        d->TargetLon = c.lon;
-        d->TargetLat = c.lat;
         double lon = 0, lat = 0;
-        SaveAndReload(lon, lat);
+        ReloadTarget(c.lon, c.lat, lon, lat);
         EXPECT_EQ(lon, c.read_lon) << SavedLine();
         EXPECT_EQ(lat, c.read_lat) << SavedLine();
-        host.CloseAllDisplays();
     }
 }
 
