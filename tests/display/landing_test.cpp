@@ -7,9 +7,9 @@
 #include <ostream>
 #include <string>
 
-#include "tests/support/targets.h"
 #include "geometry/geometry.h"
 #include "tests/display/display_fixture.h"
+#include "tests/support/targets.h"
 
 namespace {
 

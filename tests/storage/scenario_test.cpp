@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/targets.h"
 #include "tests/support/module_host.h"
+#include "tests/support/targets.h"
 
 namespace {
 
