@@ -261,6 +261,42 @@ struct Filming {
     double last_frame_time = -1;
 };
 
+// The pilot's keys: the memory page, then GET of slot 1 by its button; or
+// the target box, then the typed target.
+struct PilotKeys {
+    PilotKeys(Host& keys_host, Display& keys_display, bool typed, double lon, double lat)
+        : host(keys_host), display(keys_display), target_typed(typed), target_lon(lon), target_lat(lat)
+    {
+    }
+
+    // Presses what is due at this time; true when anything was pressed.
+    bool PressDue(double time)
+    {
+        bool pressed = false;
+        if (!first_key && time >= FirstKeyTime - 1e-9) {
+            first_key = pressed = true;
+            host.PressKey(display, target_typed ? OAPI_KEY_T : OAPI_KEY_M);
+        }
+        if (!second_key && time >= SecondKeyTime - 1e-9) {
+            second_key = pressed = true;
+            if (target_typed) {
+                bool accepted = false;
+                if (!host.ConfirmInput(TargetEntry(target_lon, target_lat), accepted) || !accepted)
+                    host.Error("the display refused the target " + TargetEntry(target_lon, target_lat));
+            } else {
+                host.PressButton(display, 8, PANEL_MOUSE_LBDOWN);
+            }
+        }
+        return pressed;
+    }
+
+    Host& host;
+    Display& display;
+    const bool target_typed;
+    const double target_lon, target_lat;
+    bool first_key = false, second_key = false;
+};
+
 }  // namespace
 
 bool RunDemo(Host& host, const DemoOptions& options, DemoSummary& summary, std::string& error)
@@ -339,27 +375,11 @@ bool RunDemo(Host& host, const DemoOptions& options, DemoSummary& summary, std::
     const FlightSample first = sample(0);
     take_frame(0, first.altitude, first.distance, -1);
     int next_frame = 1;
-    bool first_key = false, second_key = false;
+    PilotKeys pilot(host, *display, options.target_given, target_lon, target_lat);
     const Touchdown touchdown = Fly(host, *vessel, autopilot, options.flight, [&](double time) {
         const FlightSample point = sample(time);
-        // The pilot's keys: the memory page, then GET of slot 1 by its
-        // button; or the target box, then the typed target. Each press gets
-        // a frame of its own, whatever the interval.
-        bool pressed = false;
-        if (!first_key && time >= FirstKeyTime - 1e-9) {
-            first_key = pressed = true;
-            host.PressKey(*display, options.target_given ? OAPI_KEY_T : OAPI_KEY_M);
-        }
-        if (!second_key && time >= SecondKeyTime - 1e-9) {
-            second_key = pressed = true;
-            if (options.target_given) {
-                bool accepted = false;
-                if (!host.ConfirmInput(TargetEntry(target_lon, target_lat), accepted) || !accepted)
-                    host.Error("the display refused the target " + TargetEntry(target_lon, target_lat));
-            } else {
-                host.PressButton(*display, 8, PANEL_MOUSE_LBDOWN);
-            }
-        }
+        // Each press gets a frame of its own, whatever the interval.
+        const bool pressed = pilot.PressDue(time);
         if (pressed || time >= next_frame * options.interval - 1e-9)
             take_frame(time, point.altitude, point.distance, TimeToLand(autopilot.Observe(), autopilot.Limits()));
         while (time >= next_frame * options.interval - 1e-9) ++next_frame;
