@@ -9,7 +9,6 @@
 
 namespace {
 
-
 // An instance made without a vessel takes no entry: its vessel pointer
 // would match the target table's free entries.
 MFDTarvik* LiveInstance(void* user_data)
@@ -48,7 +47,7 @@ bool OnMemoryEntry(void*, char* text, void* user_data)
     MFDTarvik* instance = LiveInstance(user_data);
     if (instance == nullptr || entry.refusal == EntryTooShortOrLong) return false;
     if (entry.at_current_position) {
-        // Asked before the name is judged, as the entry is read.
+        // The craft is asked before the name is judged, whatever the name.
         double lon_rad = 0, lat_rad = 0, radius = 0;
         if (instance->Vessel->GetEquPos(lon_rad, lat_rad, radius) == nullptr) return false;
         entry.lon = lon_rad * DegreesPerRadian;
