@@ -1,6 +1,6 @@
 // What one DrawDisplay costs on each page, on a surface that does nothing,
 // and the floor under the landing display: its arithmetic and text
-// formatting alone, as the draw does them.
+// formatting alone, through the draw's own scales.
 #include <math.h>
 #include <stdio.h>
 
@@ -55,45 +55,32 @@ void DrawPage(benchmark::State& state, Page page, bool replayed)
 // What the landing display computes from: the host's answers and the
 // instance's layout, read once before timing.
 struct FloorInputs {
-    double target_lon, target_lat;    // degrees
-    double gx, gy, gz;                 // ground velocity, m/s
-    double heading;                    // radians
-    double altitude, cog_elevation;    // m
-    double lon, lat;                   // radians
-    double radius;                     // m
-    double bank, pitch;                // radians
-    double cx, cy, plan_radius, unit;  // layout
-    double gauge_top, gauge_bottom, alt_scale, zero_line, down_scale, up_scale;
+    double target_lon, target_lat;  // degrees
+    double gx, gy, gz;               // ground velocity, m/s
+    double heading;                  // radians
+    double altitude, cog_elevation;  // m
+    double lon, lat;                 // radians
+    double radius;                   // m
+    double bank, pitch;              // radians
 };
 
 // The results the draw would hand to the surface.
 struct FloorResults {
     double vx, vy, bar_top, bar_end, mx, my, box_scale;
     double head[4];
-    double bank, pitch;
+    const char* warning;
     const char* texts[4];
 };
 
-const double Pi = 3.141592653589793;
-const double TwoPi = 6.283185307179586;
-const double RadiansPerDegree = 0.017453292519943295;
-const double DegreesPerRadian = 57.29577951308232;
-const double ArrowAngle = 1.2217304763960306;
-const double VerticalAxis[3] = {0, 1, 0};
-
-double WithinOneTurn(double angle)
-{
-    if (angle < 0) return angle + TwoPi;
-    if (angle >= TwoPi) return angle - TwoPi;
-    return angle;
-}
-
 // The landing display's per-draw work without its host calls and surface
-// operations: three logarithms, two rotations, one range and bearing, two
-// arc tangents, one square root, the arrow head's sines and cosines, and the
-// three formatted lines with the two gauge readouts.
-void LandingArithmetic(const FloorInputs& in, char* line, size_t line_size, FloorResults& out)
+// operations, through the draw's own scales: three logarithms, two
+// rotations, one range and bearing, two arc tangents, one square root, the
+// arrow head's sines and cosines, and the three formatted lines with the two
+// gauge readouts.
+void LandingArithmetic(const FloorInputs& in, const DisplayLayout& layout, char* line, size_t line_size,
+                       FloorResults& out)
 {
+    const LayoutPoint centre = layout.PlanCentre();
     snprintf(line, line_size, "Target: %s", FormatLonLat(in.target_lon, in.target_lat));
 
     const double direction = atan2(in.gx, in.gz);
@@ -101,46 +88,43 @@ void LandingArithmetic(const FloorInputs& in, char* line, size_t line_size, Floo
     RotateAboutAxis(plan, VerticalAxis, in.heading);
     const double speed = sqrt(plan[1] * plan[1] + plan[0] * plan[0] + plan[2] * plan[2]);
     const double angle = atan2(plan[0], plan[2]);
-    const double scale = log10(fmin(3 * speed + 1.00001, 6900)) * in.plan_radius / 3.85 * (1 / speed);
-    out.vx = in.cx + scale * plan[0];
-    out.vy = in.cy + scale * plan[2];
+    const double scale = VelocityTipScale(speed, layout.PlanRadius);
+    out.vx = centre.x + scale * plan[0];
+    out.vy = centre.y + scale * plan[2];
 
     const double altitude = in.altitude - in.cog_elevation;
-    out.bar_top =
-        fmax(in.gauge_top, fmin(in.gauge_bottom, in.gauge_bottom - log10(fmax(0.1, altitude)) * in.alt_scale));
+    out.bar_top = AltitudeBarTop(layout, altitude);
     out.texts[0] = FormatMagnitude(altitude < 0 ? 0 : altitude, "m");
     out.texts[1] = FormatMagnitude(in.gy, "m/s");
-    out.bar_end = in.gy < 0 ? fmin(in.gauge_bottom, in.zero_line + 1 - in.down_scale * in.gy)
-                            : fmax(in.gauge_top, in.zero_line - 1 - in.up_scale * in.gy);
+    out.bar_end = VerticalSpeedBarEnd(layout, in.gy);
 
     double central_angle = 0, bearing = 0;
     SurfaceRangeBearing(in.lon, in.lat, in.target_lon * RadiansPerDegree, in.target_lat * RadiansPerDegree,
                         central_angle, bearing);
     double distance = central_angle * in.radius;
     if (distance < 0) distance = 0;
-    bearing = WithinOneTurn(bearing);
+    bearing = OneTurnAtMost(bearing);
     snprintf(line, line_size, "HDist: %s Dir: %s", FormatMagnitude(distance, "m"), FormatBearing(bearing));
     out.texts[2] = line;
     snprintf(line, line_size, "HSpeed %s  Dir: %s", FormatMagnitude(speed, "m/s"), FormatBearing(direction));
     out.texts[3] = line;
 
     double target[3] = {0, 0, 0};
-    if (distance * 0.001 > 0.0003) {
-        target[2] = log10(fmin(distance, 6500000) * 4) * in.plan_radius / 7.5;
-        RotateAboutAxis(target, VerticalAxis, WithinOneTurn(in.heading - (bearing - Pi)));
+    if (MarkerOffCentre(distance)) {
+        target[2] = TargetMarkerReach(distance, layout.PlanRadius);
+        RotateAboutAxis(target, VerticalAxis, OneTurnAtMost(in.heading - (bearing - Pi)));
     }
-    out.mx = in.cx + target[0];
-    out.my = in.cy + target[2];
-    out.box_scale = 15 - fmax(2, fmin(13, distance * 0.001 * 1000));
+    out.mx = centre.x + target[0];
+    out.my = centre.y + target[2];
+    out.box_scale = LargeSquareUnits(distance);
 
-    const double barb = in.unit * 10;
+    const double barb = layout.Unit * ArrowBarbUnits;
     out.head[0] = cos(angle + ArrowAngle) * barb;
     out.head[1] = sin(angle + ArrowAngle) * barb;
     out.head[2] = cos(angle - ArrowAngle) * barb;
     out.head[3] = sin(angle - ArrowAngle) * barb;
 
-    out.bank = fabs(in.bank) * DegreesPerRadian;
-    out.pitch = fabs(in.pitch) * DegreesPerRadian;
+    out.warning = AttitudeWarning(in.pitch, in.bank);
 }
 
 FloorInputs ReadFloorInputs(MFDTarvik& display)
@@ -162,16 +146,6 @@ FloorInputs ReadFloorInputs(MFDTarvik& display)
     in.radius = oapiGetSize(vessel->GetSurfaceRef());
     in.bank = vessel->GetBank();
     in.pitch = vessel->GetPitch();
-    in.cx = display.Width() * 0.5;
-    in.cy = display.PlanSize * 0.5 + display.PlanTop;
-    in.plan_radius = display.PlanRadius;
-    in.unit = display.Unit;
-    in.gauge_top = display.GaugeTop();
-    in.gauge_bottom = display.GaugeBottom();
-    in.alt_scale = display.AltScale;
-    in.zero_line = display.PlanAxisH.y0;
-    in.down_scale = display.VsDownScale;
-    in.up_scale = display.VsUpScale;
     return in;
 }
 
@@ -180,6 +154,7 @@ void LandingFloor(benchmark::State& state)
     World& world = World::Get();
     world.Show(Page::Approach);
     const FloorInputs inputs = ReadFloorInputs(world.Main());
+    const DisplayLayout& layout = world.Main();
     char line[LineBufferSize];
     FloorResults results = {};
 
@@ -188,7 +163,7 @@ void LandingFloor(benchmark::State& state)
         // Taken as unknown on every pass, so nothing is worked out once.
         FloorInputs in = inputs;
         benchmark::DoNotOptimize(in);
-        LandingArithmetic(in, line, sizeof line, results);
+        LandingArithmetic(in, layout, line, sizeof line, results);
         benchmark::DoNotOptimize(results);
         benchmark::ClobberMemory();
     }

@@ -111,8 +111,7 @@ void World::Show(Page page)
 {
     sim::Host& host = sim::Host::Get();
     host.SetCockpitMode(1);
-    DontWarnLowRes = 0;
-    TargetChanged = 0;
+    ResetModuleState();
     for (MFDTarvik* display : {main_, large_}) {
         display->MemoryPage = 0;
         SetTarget(*display, TargetLon, TargetLat);

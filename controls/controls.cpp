@@ -10,8 +10,6 @@ namespace controls {
 
 namespace {
 
-const double Pi = 3.14159265358979323846;
-
 // Thrust as the controls set it: to a thousandth of a m/s^2.
 double Round(double value)
 {

@@ -3,12 +3,7 @@
 #include <string.h>
 
 #include "display/display.h"
-#include "module/module.h"
-#include "storage/storage.h"
 #include "text/text.h"
-
-HostSurface* CurrentSurface = nullptr;
-char LineBuffer[LineBufferSize];
 
 namespace {
 
@@ -19,12 +14,6 @@ HostSurface SurfaceOfDraw;
 // edge of left-aligned lines.
 int LineHeight = 0;
 int TextLeft = 0;
-
-const DWORD White = 0xFFFFFF;
-const DWORD Green = 0x00FF00;
-const DWORD Red = 0x0000FF;
-const DWORD LightGrey = 0xDDDDDD;
-const DWORD DarkGrey = 0x555555;
 
 // The host's cockpit mode in which a low-resolution display is worth a
 // warning.

@@ -3,16 +3,7 @@
 #include "display/display.h"
 #include "text/text.h"
 
-bool SurfaceHas2024Slots = false;
-
 #ifdef TARVIK_LINUX_PORT
-
-// The port's surface is declared by its own headers; its version answer is
-// its build date, which says nothing of slots.
-bool HostHas2024Surface(int)
-{
-    return false;
-}
 
 template <typename Call>
 auto HostSurface::Dispatch(Call call)
@@ -35,11 +26,6 @@ const char* InHostEncoding(const char* text, int& length)
 }  // namespace
 
 #else
-
-bool HostHas2024Surface(int host_version)
-{
-    return host_version >= FirstVersionWith2024Surface;
-}
 
 // The host hands every release's surface as an oapi::Sketchpad*; in a 2024
 // host its vtable is the one Sketchpad2024 declares.

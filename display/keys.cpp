@@ -1,40 +1,45 @@
 // Buttons, menus and keys.
 #include "display/display.h"
-#include "module/module.h"
-#include "storage/storage.h"
+#include "geometry/geometry.h"
 #include "text/text.h"
 
-int PendingMemorySlot = 0;
+// Each page's buttons, one row a button: its label, its key (0 for none),
+// and its menu's two lines and selection character. The page's label, key
+// and menu arrays below are drawn from these rows (the host reads the menu
+// as an array of its own records).
+#define MAIN_PAGE_BUTTONS(BUTTON)                                   \
+    BUTTON("TGT", OAPI_KEY_T, "Set Target", nullptr, 'T')           \
+    BUTTON("CUR", OAPI_KEY_C, "Current position", "as Target", 'C') \
+    BUTTON("MEM", OAPI_KEY_M, "Store/Recall", "4 positions", 'M')
 
-const char* const MainPageLabels[MainPageButtons] = {"TGT", "CUR", "MEM"};
-const DWORD MainPageKeys[MainPageButtons] = {OAPI_KEY_T, OAPI_KEY_C, OAPI_KEY_M};
-const char* const MemoryPageLabels[MemoryPageButtons] = {"", "BCK", "SET", "SET", "SET", "SET", "", "", "GET", "GET", "GET", "GET"};
-const DWORD MemoryPageKeys[MemoryPageButtons] = {0, OAPI_KEY_B, OAPI_KEY_1, OAPI_KEY_2, OAPI_KEY_3, OAPI_KEY_4, 0, 0, OAPI_KEY_5, OAPI_KEY_6, OAPI_KEY_7, OAPI_KEY_8};
-const ButtonMenuEntry MainPageMenu[MainPageButtons] = {
-    {"Set Target", nullptr, 'T'},
-    {"Current position", "as Target", 'C'},
-    {"Store/Recall", "4 positions", 'M'},
-};
-const ButtonMenuEntry MemoryPageMenu[MemoryPageButtons] = {
-    {"", nullptr, 0},
-    {"Return to Tarvik", nullptr, 'B'},
-    {"Set Mem pos 1", nullptr, '1'},
-    {"Set Mem pos 2", nullptr, '2'},
-    {"Set Mem pos 3", nullptr, '3'},
-    {"Set Mem pos 4", nullptr, '4'},
-    {"", nullptr, 0},
-    {"", nullptr, 0},
-    {"Get Mem pos 1", nullptr, '5'},
-    {"Get Mem pos 2", nullptr, '6'},
-    {"Get Mem pos 3", nullptr, '7'},
-    {"Get Mem pos 4", nullptr, '8'},
-};
+#define MEMORY_PAGE_BUTTONS(BUTTON)                                 \
+    BUTTON("", 0, "", nullptr, 0)                                   \
+    BUTTON("BCK", OAPI_KEY_B, "Return to Tarvik", nullptr, 'B')     \
+    BUTTON("SET", OAPI_KEY_1, "Set Mem pos 1", nullptr, '1')        \
+    BUTTON("SET", OAPI_KEY_2, "Set Mem pos 2", nullptr, '2')        \
+    BUTTON("SET", OAPI_KEY_3, "Set Mem pos 3", nullptr, '3')        \
+    BUTTON("SET", OAPI_KEY_4, "Set Mem pos 4", nullptr, '4')        \
+    BUTTON("", 0, "", nullptr, 0)                                   \
+    BUTTON("", 0, "", nullptr, 0)                                   \
+    BUTTON("GET", OAPI_KEY_5, "Get Mem pos 1", nullptr, '5')        \
+    BUTTON("GET", OAPI_KEY_6, "Get Mem pos 2", nullptr, '6')        \
+    BUTTON("GET", OAPI_KEY_7, "Get Mem pos 3", nullptr, '7')        \
+    BUTTON("GET", OAPI_KEY_8, "Get Mem pos 4", nullptr, '8')
 
-namespace {
+#define BUTTON_LABEL(label, key, line1, line2, selchar) label,
+#define BUTTON_KEY(label, key, line1, line2, selchar) key,
+#define BUTTON_MENU(label, key, line1, line2, selchar) {line1, line2, selchar},
 
-const double DegreesPerRadian = 57.29577951308232;
+const char* const MainPageLabels[] = {MAIN_PAGE_BUTTONS(BUTTON_LABEL)};
+const DWORD MainPageKeys[] = {MAIN_PAGE_BUTTONS(BUTTON_KEY)};
+const ButtonMenuEntry MainPageMenu[] = {MAIN_PAGE_BUTTONS(BUTTON_MENU)};
+const char* const MemoryPageLabels[] = {MEMORY_PAGE_BUTTONS(BUTTON_LABEL)};
+const DWORD MemoryPageKeys[] = {MEMORY_PAGE_BUTTONS(BUTTON_KEY)};
+const ButtonMenuEntry MemoryPageMenu[] = {MEMORY_PAGE_BUTTONS(BUTTON_MENU)};
 
-}  // namespace
+static_assert(sizeof MainPageMenu / sizeof MainPageMenu[0] == MainPageButtons, "a row for each main page button");
+static_assert(sizeof MemoryPageMenu / sizeof MemoryPageMenu[0] == MemoryPageButtons,
+              "a row for each memory page button");
 
 const char* MFDTarvik::GetButtonLabel(int button)
 {
@@ -76,9 +81,7 @@ bool MFDTarvik::ConsumeKey(DWORD key)
     if (key >= OAPI_KEY_5 && key <= OAPI_KEY_8) {  // GET: memory slot 1 to 4 as the target
         // Taken as stored, even from a slot the memory page shows as empty.
         const MemoryPosition& memory = MemoryPositions[key - OAPI_KEY_5];
-        TargetLon = memory.lon;
-        TargetLat = memory.lat;
-        SetVesselTarget(Vessel, TargetLon, TargetLat);
+        SetVesselTarget(*this, memory.lon, memory.lat);
         MemoryPage = 0;
         InvalidateButtons();
         InvalidateDisplay();
@@ -92,15 +95,13 @@ bool MFDTarvik::ConsumeKey(DWORD key)
     case OAPI_KEY_C:
         if (LowResWarning == 1) {  // keep the low resolution, for good
             DontWarnLowRes = 1;
-            SaveSettings();
+            SaveSettings(MemoryPositions, DontWarnLowRes);
             InvalidateDisplay();
             return true;
         } else {
             double lon = 0, lat = 0, third = 0;
             if (Vessel->GetEquPos(lon, lat, third) == nullptr) return false;
-            TargetLon = lon * DegreesPerRadian;
-            TargetLat = lat * DegreesPerRadian;
-            PutVesselTarget(Vessel, TargetLon, TargetLat);
+            PutVesselTarget(*this, lon * DegreesPerRadian, lat * DegreesPerRadian);
             InvalidateDisplay();
             return true;
         }

@@ -10,14 +10,10 @@
 
 #include "display/display.h"
 #include "geometry/geometry.h"
-#include "module/module.h"
 #include "text/text.h"
 
 namespace {
 
-const double Pi = 3.141592653589793;
-const double TwoPi = 6.283185307179586;
-const double RadiansPerDegree = 0.017453292519943295;
 const double KilometresPerMetre = 0.001;
 const double MetresPerKilometre = 1000;
 // The attitude limits, compared in the host's radians: an angle the host
@@ -26,13 +22,7 @@ const double MetresPerKilometre = 1000;
 // off it (120 degrees would come back as 119.99999999999999).
 const double SixtyDegrees = 60 * RadiansPerDegree;
 const double HundredTwentyDegrees = 120 * RadiansPerDegree;
-const double VerticalAxis[3] = {0, 1, 0};
 
-const DWORD Green = 0x00FF00;
-const DWORD Red = 0x0000FF;
-const DWORD SpeedLineColour = 0x00FFEE;
-const DWORD LabelColour = 0x009900;
-const DWORD AttitudeWarningColour = 0x0099BB;
 
 // Rows of the text grid, in line heights from the top.
 enum {
@@ -82,10 +72,6 @@ const double OnTargetTextDrop = 3.18;
 // A plan velocity of exactly zero becomes this small motion straight up the
 // display, which gives the arrow a direction.
 const double ZeroSpeedNudge = 0.01;
-// Half the opening of the arrow head: 70 degrees off the shaft's angle; each
-// barb is 10 Units long.
-const double ArrowAngle = 1.2217304763960306;
-const double ArrowBarbUnits = 10;
 
 // The descending bar's colour: green while slower than the safe rate or
 // above the safe radar altitude, amber while slower than the caution rate
@@ -101,16 +87,6 @@ const double LeastBarAltitude = 0.1;
 // The "10m " label stands this many font heights above the gauge's bottom
 // (not at the 10 m mark of the scale).
 const double TenMetreLabelRise = 4;
-
-// Into 0..2pi by one step either way.
-double OneTurnAtMost(double angle)
-{
-    if (angle < 0)
-        angle += TwoPi;
-    else if (angle >= TwoPi)
-        angle -= TwoPi;
-    return angle;
-}
 
 double Kilometres(double metres) { return metres * KilometresPerMetre; }
 
@@ -173,6 +149,68 @@ void DrawDeactivatedLines(int line_height, int middle, const char* reason)
 
 }  // namespace
 
+const double ArrowAngle = 1.2217304763960306;
+const double ArrowBarbUnits = 10;
+
+double OneTurnAtMost(double angle)
+{
+    if (angle < 0)
+        angle += TwoPi;
+    else if (angle >= TwoPi)
+        angle -= TwoPi;
+    return angle;
+}
+
+double VelocityTipScale(double speed, double plan_radius)
+{
+    return log10(fmin(VelocityStepsPerMetrePerSecond * speed + VelocityLogOffset, VelocityCap)) * plan_radius /
+           VelocityDecades * (1 / speed);
+}
+
+bool MarkerOffCentre(double distance)
+{
+    return Kilometres(distance) > MarkerAtCentreKilometres;
+}
+
+double TargetMarkerReach(double distance, double plan_radius)
+{
+    return log10(fmin(distance, TargetDistanceCap) * TargetStepsPerMetre) * plan_radius / TargetDecades;
+}
+
+double LargeSquareUnits(double distance)
+{
+    const double metres = Kilometres(distance) * MetresPerKilometre;
+    return (LargeSquareFarMetres + LargeSquareNearMetres) - fmax(LargeSquareNearMetres, fmin(LargeSquareFarMetres, metres));
+}
+
+double AltitudeBarTop(const DisplayLayout& layout, double altitude)
+{
+    const double gauge_top = layout.GaugeTop();
+    const double gauge_bottom = layout.GaugeBottom();
+    return fmax(gauge_top,
+                fmin(gauge_bottom, gauge_bottom - log10(fmax(LeastBarAltitude, altitude)) * layout.AltScale));
+}
+
+double VerticalSpeedBarEnd(const DisplayLayout& layout, double vertical_speed)
+{
+    // The bar starts one pixel off the zero line, so that a level one shows.
+    const double zero_line = layout.PlanAxisH.y0;
+    if (vertical_speed < 0)
+        return fmin(layout.GaugeBottom(), ToPixel(zero_line + 1 - layout.VsDownScale * vertical_speed));
+    // Climbing, level, or a speed that is not a number (drawn level).
+    const double climb = isnan(vertical_speed) ? 0 : vertical_speed;
+    return fmax(layout.GaugeTop(), ToPixel(zero_line - 1 - layout.VsUpScale * climb));
+}
+
+const char* AttitudeWarning(double pitch, double bank)
+{
+    const double pitch_off = fabs(pitch);
+    const double bank_off = fabs(bank);
+    if (pitch_off > SixtyDegrees) return "Warning high pitch";
+    if (bank_off > SixtyDegrees && bank_off < HundredTwentyDegrees) return "Warning high bank";
+    return nullptr;
+}
+
 // The vessel's motion as the plan view shows it.
 struct MFDTarvik::Motion {
     double vertical_speed;  // m/s, up positive
@@ -198,7 +236,7 @@ void MFDTarvik::DrawLandingDisplay(int line_height, int text_left)
     if (!CheckValidity(line_height, text_left)) return;
     // The body's radius is asked before the target line is drawn.
     const double radius = oapiGetSize(SurfaceRef);
-    TakeChangedTarget();
+    TakeChangedTarget(*this);
     DrawTargetLine(line_height, text_left);
     const Motion motion = MeasureMotion();
     const double shown_altitude = DrawAltitudeGauge(line_height);
@@ -237,19 +275,6 @@ bool MFDTarvik::CheckValidity(int line_height, int text_left)
     return true;
 }
 
-// A target set by another module reaches the first landing display to draw;
-// that display re-reads its own vessel's entry only.
-void MFDTarvik::TakeChangedTarget()
-{
-    if (TargetChanged != 1) return;
-    const VesselTarget* entry = FindVesselTarget(Vessel);
-    if (entry != nullptr) {
-        TargetLon = entry->lon;
-        TargetLat = entry->lat;
-    }
-    TargetChanged = 0;
-}
-
 void MFDTarvik::DrawTargetLine(int line_height, int text_left)
 {
     FormatText(LineBuffer, sizeof LineBuffer, "Target: %s", FormatLonLat(TargetLon, TargetLat));
@@ -276,9 +301,7 @@ MFDTarvik::Motion MFDTarvik::MeasureMotion() const
     motion.plan_z = pz;
     motion.speed = sqrt(py * py + px * px + pz * pz);
 
-    const double speed = motion.speed;
-    const double scale = log10(fmin(VelocityStepsPerMetrePerSecond * speed + VelocityLogOffset, VelocityCap)) *
-                         PlanRadius / VelocityDecades * (1 / speed);
+    const double scale = VelocityTipScale(motion.speed, PlanRadius);
     const LayoutPoint centre = PlanCentre();
     motion.tip = OnPlan(centre.x + scale * px, centre.y + scale * pz, centre);
     return motion;
@@ -289,14 +312,11 @@ MFDTarvik::Motion MFDTarvik::MeasureMotion() const
 double MFDTarvik::DrawAltitudeGauge(int line_height)
 {
     HostSurface* const surface = CurrentSurface;
-    const double gauge_top = GaugeTop();
-    const double gauge_bottom = GaugeBottom();
     // Two statements: the host is asked for the altitude before the centre
     // of gravity's elevation, whatever order the compiler picks for operands.
     const double altitude_of_cog = Vessel->GetAltitude(ALTMODE_GROUND, nullptr);
     const double altitude = altitude_of_cog - Vessel->GetCOG_elev();
-    const double bar_top =
-        fmax(gauge_top, fmin(gauge_bottom, gauge_bottom - log10(fmax(LeastBarAltitude, altitude)) * AltScale));
+    const double bar_top = AltitudeBarTop(*this, altitude);
     AltBar[0].y = ToPixel(bar_top);
     AltBar[3].y = ToPixel(bar_top);
     surface->SetBrush(GreenBrush);
@@ -322,9 +342,6 @@ void MFDTarvik::DrawVerticalSpeedGauge(int line_height, double vertical_speed, d
     PutText(ToPixel(VsLabelPos.x), ToPixel(VsLabelPos.y), "Vert Speed");
     PutText(ToPixel(VsLabelPos.x), ToPixel(line_height + VsLabelPos.y), FormatMagnitude(vertical_speed, "m/s"));
 
-    // The bar starts one pixel off the zero line, so that a level one shows.
-    const double zero_line = PlanAxisH.y0;
-    double bar_end;
     if (vertical_speed < 0) {
         if (vertical_speed > -SafeDescentRate || shown_altitude > SafeDescentAltitude)
             surface->SetBrush(GreenBrush);
@@ -332,13 +349,10 @@ void MFDTarvik::DrawVerticalSpeedGauge(int line_height, double vertical_speed, d
             surface->SetBrush(AmberBrush);
         else
             surface->SetBrush(RedBrush);
-        bar_end = fmin(GaugeBottom(), ToPixel(zero_line + 1 - VsDownScale * vertical_speed));
     } else {
-        // Climbing, level, or a speed that is not a number (drawn level).
         surface->SetBrush(GreenBrush);
-        const double climb = isnan(vertical_speed) ? 0 : vertical_speed;
-        bar_end = fmax(GaugeTop(), ToPixel(zero_line - 1 - VsUpScale * climb));
     }
+    const double bar_end = VerticalSpeedBarEnd(*this, vertical_speed);
     VsBar[1].y = ToPixel(bar_end);
     VsBar[2].y = ToPixel(bar_end);
     surface->Polygon(VsBar, 4);
@@ -393,18 +407,15 @@ void MFDTarvik::DrawTargetMarker(const TargetFix& target, const Motion& motion)
     HostSurface* const surface = CurrentSurface;
     const double relative_bearing = OneTurnAtMost(motion.heading - (target.bearing - Pi));
     double target_vector[3] = {0, 0, 0};
-    if (Kilometres(target.distance) > MarkerAtCentreKilometres) {
-        target_vector[2] = log10(fmin(target.distance, TargetDistanceCap) * TargetStepsPerMetre) * PlanRadius /
-                           TargetDecades;
+    if (MarkerOffCentre(target.distance)) {
+        target_vector[2] = TargetMarkerReach(target.distance, PlanRadius);
         RotateAboutAxis(target_vector, VerticalAxis, relative_bearing);
     }
     const LayoutPoint centre = PlanCentre();
     const LayoutPoint marker = OnPlan(centre.x + target_vector[0], centre.y + target_vector[2], centre);
     DrawLineFrom(surface, centre, ToPixel(marker.x), ToPixel(marker.y));
 
-    const double metres = Kilometres(target.distance) * MetresPerKilometre;
-    const double large_square = (LargeSquareFarMetres + LargeSquareNearMetres) -
-                                fmax(LargeSquareNearMetres, fmin(LargeSquareFarMetres, metres));
+    const double large_square = LargeSquareUnits(target.distance);
     if (large_square > SmallSquareUnits) {
         DrawSquare(surface, marker, Unit * large_square);
         if (target.distance < OnTargetMetres && motion.speed < OnTargetSpeed) DrawOnTarget(marker);
@@ -454,10 +465,10 @@ void MFDTarvik::DrawGaugeLabels()
     surface->SetFont(LabelFont);
     surface->SetTextAlign(HostSurface::LEFT, HostSurface::TOP);
     surface->SetTextColor(LabelColour);
-    PutText(ToPixel(VsGaugeBox.right), ToPixel(gauge_top), " 6m/s");
-    PutText(ToPixel(VsGaugeBox.right), ToPixel(gauge_bottom - font_height), " -6m/s");
+    PutText(ToPixel(VsGaugeBox.right), ToPixel(gauge_top), VsTopLabel);
+    PutText(ToPixel(VsGaugeBox.right), ToPixel(gauge_bottom - font_height), VsBottomLabel);
     surface->SetTextAlign(HostSurface::RIGHT, HostSurface::TOP);
-    PutText(ToPixel(AltGaugeBox.left), ToPixel(gauge_top), " 200km ");
+    PutText(ToPixel(AltGaugeBox.left), ToPixel(gauge_top), AltTopLabel);
     PutText(ToPixel(AltGaugeBox.left), ToPixel(gauge_bottom - TenMetreLabelRise * font_height), "10m ");
     PutText(ToPixel(AltGaugeBox.left), ToPixel(gauge_bottom - font_height), "0m ");
 }
@@ -466,13 +477,9 @@ void MFDTarvik::DrawGaugeLabels()
 // first; both are always asked.
 void MFDTarvik::DrawAttitudeWarnings(int line_height)
 {
-    const double bank = fabs(Vessel->GetBank());
-    const double pitch = fabs(Vessel->GetPitch());
-    const char* warning = nullptr;
-    if (pitch > SixtyDegrees)
-        warning = "Warning high pitch";
-    else if (bank > SixtyDegrees && bank < HundredTwentyDegrees)
-        warning = "Warning high bank";
+    const double bank = Vessel->GetBank();
+    const double pitch = Vessel->GetPitch();
+    const char* warning = AttitudeWarning(pitch, bank);
     if (warning == nullptr) return;
     CurrentSurface->SetTextColor(AttitudeWarningColour);
     CurrentSurface->SetTextAlign(HostSurface::CENTER, HostSurface::TOP);

@@ -3,23 +3,24 @@
 #include <string.h>
 
 #include "display/display.h"
-#include "storage/storage.h"
 #include "text/text.h"
 
 namespace {
-
-const DWORD Grey = 0xAAAAAA;
 
 // Rows in sevenths of the display's height, level with the page's buttons:
 // "Back to Tarvik", then slots 1 to 4.
 const double BackRowFactor = 1.93;
 const double SlotRowFactors[MemoryPositionCount] = {2.93, 3.93, 4.93, 5.93};
 
-// Comparisons that a value that is not a number fails, so such a slot
-// counts as empty.
+// A slot is shown only inside these limits, a hair wider than an entry
+// accepts (180 and 90; the settings file's limits are others). A value that
+// is not a number fails the comparisons, so such a slot counts as empty.
+const double ShownLonLimit = 180.01;
+const double ShownLatLimit = 90.01;
+
 bool IsValidPosition(const MemoryPosition& memory)
 {
-    return fabs(memory.lon) < 180.01 && fabs(memory.lat) < 90.01;
+    return fabs(memory.lon) < ShownLonLimit && fabs(memory.lat) < ShownLatLimit;
 }
 
 }  // namespace

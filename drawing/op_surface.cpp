@@ -5,10 +5,12 @@ namespace drawing {
 
 namespace {
 
-const char* const OpNames[OpKindCount] = {
+// The trace's word for each operation, in OpKind's order.
+const char* const OpNames[] = {
     "font", "pen", "brush", "align", "color", "charsize", "text",
     "moveto", "lineto", "line", "rect", "ellipse", "polygon",
 };
+static_assert(sizeof OpNames / sizeof OpNames[0] == OpKindCount, "a trace word for each operation");
 
 }  // namespace
 

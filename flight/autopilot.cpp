@@ -11,9 +11,6 @@ namespace flight {
 
 namespace {
 
-const double Pi = 3.14159265358979323846;
-const double RadiansPerDegree = Pi / 180;
-
 double Clamp(double value, double low, double high)
 {
     return std::max(low, std::min(high, value));

@@ -112,6 +112,133 @@ bool CheckOptions(const DemoOptions& options, std::string& error)
     return error.empty();
 }
 
+// The frames' folder, made when missing; frames of an earlier, longer run
+// would outlive this one's, so they go.
+bool PrepareFrameFolder(const fs::path& folder, std::string& error)
+{
+    std::error_code fs_error;
+    fs::create_directories(folder, fs_error);
+    if (fs_error) {
+        error = "cannot make " + folder.string() + ": " + fs_error.message();
+        return false;
+    }
+    for (const auto& entry : fs::directory_iterator(folder, fs_error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("frame-", 0) == 0 && entry.path().extension() == ".png") fs::remove(entry.path(), fs_error);
+    }
+    return true;
+}
+
+// Writes the file anew; the first failure is kept in error.
+void WriteFile(const fs::path& path, const std::string& content, std::string& error)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << content;
+    if (!file.flush() && error.empty()) error = "cannot write " + path.string();
+}
+
+// The faults the host printed while the module ran.
+std::vector<std::string> HostErrors(const std::string& log)
+{
+    std::vector<std::string> errors;
+    std::istringstream lines(log);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind("error: ", 0) == 0) errors.push_back(line.substr(7));
+    return errors;
+}
+
+// The flight's pictures: each frame framed into the animation (and a PNG),
+// its draw's trace, the pages it shows, and the progress shown.
+struct Filming {
+    Filming(Host& film_host, Display& film_display, const DemoOptions& film_options, const fs::path& out,
+            std::ostream& film_host_log)
+        : host(film_host),
+          display(film_display),
+          options(film_options),
+          host_log(film_host_log),
+          recorder(options.keep_frames ? (out / FrameFolder).string() : std::string(), (out / AnimationFile).string(),
+                   options.animation_quality, options.animation_lossless),
+          progress(options.progress, options.progress_bar),
+          ms_per_second(1000.0 / (options.fps * options.interval))
+    {
+    }
+
+    std::string TraceDraw()
+    {
+        std::ostringstream trace;
+        host.SetOutput(&trace);
+        TraceSurface surface = TraceSurface::ForHost(host);
+        host.Draw(display, surface);
+        host.SetOutput(&host_log);
+        return trace.str();
+    }
+
+    void Take(double time, double altitude, double distance, double time_left, std::vector<std::string>& pages)
+    {
+        RasterSurface& picture = renderer.RenderFramed(
+            options.size, options.size, [&](DrawSurface& surface) { host.Draw(display, surface); },
+            [&](int button) { return host.ButtonLabel(display, button); });
+        const int timestamp = std::max(last_timestamp + 1, static_cast<int>(std::lround(time * ms_per_second)));
+        recorder.Add(picture, timestamp);
+        last_timestamp = timestamp;
+        last_frame_time = time;
+        last_trace = TraceDraw();
+        if (first_trace.empty()) first_trace = last_trace;
+        const std::string page = PageOf(last_trace);
+        if (pages.empty() || pages.back() != page) pages.push_back(page);
+        progress.Update(recorder.Count(), time, altitude, distance, time_left);
+    }
+
+    Host& host;
+    Display& display;
+    const DemoOptions& options;
+    std::ostream& host_log;  // where the host prints between frames
+    FrameRecorder recorder;
+    DisplayRenderer renderer;
+    Progress progress;
+    const double ms_per_second;  // animation ms per simulated s
+    std::string first_trace, last_trace;
+    int last_timestamp = -1;
+    double last_frame_time = -1;
+};
+
+// The pilot's keys: the memory page, then GET of slot 1 by its button; or
+// the target box, then the typed target.
+struct PilotKeys {
+    PilotKeys(Host& keys_host, Display& keys_display, bool typed, double lon, double lat)
+        : host(keys_host), display(keys_display), target_typed(typed), target_lon(lon), target_lat(lat)
+    {
+    }
+
+    // Presses what is due at this time; true when anything was pressed.
+    bool PressDue(double time)
+    {
+        bool pressed = false;
+        if (!first_key && time >= FirstKeyTime - 1e-9) {
+            first_key = pressed = true;
+            host.PressKey(display, target_typed ? OAPI_KEY_T : OAPI_KEY_M);
+        }
+        if (!second_key && time >= SecondKeyTime - 1e-9) {
+            second_key = pressed = true;
+            if (target_typed) {
+                bool accepted = false;
+                if (!host.ConfirmInput(TargetEntry(target_lon, target_lat), accepted) || !accepted)
+                    host.Error("the display refused the target " + TargetEntry(target_lon, target_lat));
+            } else {
+                host.PressButton(display, 8, PANEL_MOUSE_LBDOWN);
+            }
+        }
+        return pressed;
+    }
+
+    Host& host;
+    Display& display;
+    const bool target_typed;
+    const double target_lon, target_lat;
+    bool first_key = false, second_key = false;
+};
+
 }  // namespace
 
 bool RunDemo(Host& host, const DemoOptions& options, DemoSummary& summary, std::string& error)
@@ -127,18 +254,8 @@ bool RunDemo(Host& host, const DemoOptions& options, DemoSummary& summary, std::
         return false;
     }
 
-    std::error_code fs_error;
     const fs::path out(options.out_dir);
-    fs::create_directories(out / FrameFolder, fs_error);
-    if (fs_error) {
-        error = "cannot make " + (out / FrameFolder).string() + ": " + fs_error.message();
-        return false;
-    }
-    // Frames of an earlier, longer run would outlive this one's.
-    for (const auto& entry : fs::directory_iterator(out / FrameFolder, fs_error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("frame-", 0) == 0 && entry.path().extension() == ".png") fs::remove(entry.path(), fs_error);
-    }
+    if (!PrepareFrameFolder(out / FrameFolder, error)) return false;
 
     // What the module prints through the host (resources, traces) stays out
     // of the terminal; its faults are collected from it afterwards.
@@ -178,36 +295,9 @@ bool RunDemo(Host& host, const DemoOptions& options, DemoSummary& summary, std::
         host.OpenDisplay(static_cast<DWORD>(options.size), static_cast<DWORD>(options.size), *vessel, error);
     if (display == nullptr) return false;
 
-    FrameRecorder recorder(options.keep_frames ? (out / FrameFolder).string() : std::string(),
-                           (out / AnimationFile).string(), options.animation_quality, options.animation_lossless);
-    DisplayRenderer renderer;
-    Progress progress(options.progress, options.progress_bar);
-    std::string first_trace, last_trace;
-    const double ms_per_second = 1000.0 / (options.fps * options.interval);  // animation ms per simulated s
-    int last_timestamp = -1;
-    double last_frame_time = -1;
-
-    auto trace_draw = [&]() {
-        std::ostringstream trace;
-        host.SetOutput(&trace);
-        TraceSurface surface = TraceSurface::ForHost(host);
-        host.Draw(*display, surface);
-        host.SetOutput(&host_log);
-        return trace.str();
-    };
+    Filming film(host, *display, options, out, host_log);
     auto take_frame = [&](double time, double altitude, double distance, double time_left) {
-        RasterSurface& picture = renderer.RenderFramed(
-            options.size, options.size, [&](DrawSurface& surface) { host.Draw(*display, surface); },
-            [&](int button) { return host.ButtonLabel(*display, button); });
-        const int timestamp = std::max(last_timestamp + 1, static_cast<int>(std::lround(time * ms_per_second)));
-        recorder.Add(picture, timestamp);
-        last_timestamp = timestamp;
-        last_frame_time = time;
-        last_trace = trace_draw();
-        if (first_trace.empty()) first_trace = last_trace;
-        const std::string page = PageOf(last_trace);
-        if (summary.pages.empty() || summary.pages.back() != page) summary.pages.push_back(page);
-        progress.Update(recorder.Count(), time, altitude, distance, time_left);
+        film.Take(time, altitude, distance, time_left, summary.pages);
     };
 
     Autopilot autopilot(host, *vessel);
@@ -227,69 +317,41 @@ bool RunDemo(Host& host, const DemoOptions& options, DemoSummary& summary, std::
     const FlightSample first = sample(0);
     take_frame(0, first.altitude, first.distance, -1);
     int next_frame = 1;
-    bool first_key = false, second_key = false;
+    PilotKeys pilot(host, *display, options.target_given, target_lon, target_lat);
     const Touchdown touchdown = Fly(host, *vessel, autopilot, options.flight, [&](double time) {
         const FlightSample point = sample(time);
-        // The pilot's keys: the memory page, then GET of slot 1 by its
-        // button; or the target box, then the typed target. Each press gets
-        // a frame of its own, whatever the interval.
-        bool pressed = false;
-        if (!first_key && time >= FirstKeyTime - 1e-9) {
-            first_key = pressed = true;
-            host.PressKey(*display, options.target_given ? OAPI_KEY_T : OAPI_KEY_M);
-        }
-        if (!second_key && time >= SecondKeyTime - 1e-9) {
-            second_key = pressed = true;
-            if (options.target_given) {
-                bool accepted = false;
-                if (!host.ConfirmInput(TargetEntry(target_lon, target_lat), accepted) || !accepted)
-                    host.Error("the display refused the target " + TargetEntry(target_lon, target_lat));
-            } else {
-                host.PressButton(*display, 8, PANEL_MOUSE_LBDOWN);
-            }
-        }
+        // Each press gets a frame of its own, whatever the interval.
+        const bool pressed = pilot.PressDue(time);
         if (pressed || time >= next_frame * options.interval - 1e-9)
             take_frame(time, point.altitude, point.distance, TimeToLand(autopilot.Observe(), autopilot.Limits()));
         while (time >= next_frame * options.interval - 1e-9) ++next_frame;
         double lon = 0, lat = 0;
         return time < TargetDeadline || ReadTarget(vessel->object, lon, lat);
     });
-    if (last_frame_time < touchdown.time - 1e-9)
+    if (film.last_frame_time < touchdown.time - 1e-9)
         take_frame(touchdown.time, samples.back().altitude, samples.back().distance, 0);
     summary.touchdown = touchdown;
-    summary.frames = recorder.Count();
-    summary.on_target_last = last_trace.find("\"ON TARGET\"") != std::string::npos;
+    summary.frames = film.recorder.Count();
+    summary.on_target_last = film.last_trace.find("\"ON TARGET\"") != std::string::npos;
     if (!ReadTarget(vessel->object, summary.target_lon, summary.target_lat)) {
         summary.target_lon = target_lon;
         summary.target_lat = target_lat;
     }
-    progress.Done(std::string(touchdown.landed ? "landed" : "not landed") + " after " + Fixed(touchdown.time, 2) +
+    film.progress.Done(std::string(touchdown.landed ? "landed" : "not landed") + " after " + Fixed(touchdown.time, 2) +
                   " s, " + std::to_string(summary.frames) + " frames; writing the animation");
 
-    bool written = true;
+    // The first file that cannot be written is the one reported.
     std::string write_error;
-    const int end_timestamp = last_timestamp + static_cast<int>(std::lround(options.hold * 1000)) + 1;
-    if (!recorder.Finish(end_timestamp, write_error)) written = false;
+    const int end_timestamp = film.last_timestamp + static_cast<int>(std::lround(options.hold * 1000)) + 1;
+    film.recorder.Finish(end_timestamp, write_error);
     std::string plot_error;
-    if (!WritePlot(samples, (out / PlotFile).string(), plot_error)) {
-        written = false;
-        if (write_error.empty()) write_error = plot_error;
-    }
-    for (const auto& trace : {std::make_pair(FirstTraceFile, &first_trace), std::make_pair(LastTraceFile, &last_trace)}) {
-        std::ofstream file(out / trace.first, std::ios::binary | std::ios::trunc);
-        file << *trace.second;
-        if (!file.flush()) {
-            written = false;
-            if (write_error.empty()) write_error = "cannot write " + (out / trace.first).string();
-        }
-    }
+    if (!WritePlot(samples, (out / PlotFile).string(), plot_error) && write_error.empty()) write_error = plot_error;
+    WriteFile(out / FirstTraceFile, film.first_trace, write_error);
+    WriteFile(out / LastTraceFile, film.last_trace, write_error);
 
     std::string stop_error;
     if (!host.Stop(stop_error)) host.Error(stop_error);
-    std::istringstream log_lines(host_log.str());
-    std::string line;
-    while (std::getline(log_lines, line))
-        if (line.rfind("error: ", 0) == 0) summary.host_errors.push_back(line.substr(7));
+    summary.host_errors = HostErrors(host_log.str());
 
     if (options.keep_frames)
         summary.files.push_back(std::string(FrameFolder) + "/" + FrameRecorder::FrameName(0) + " .. " +
@@ -297,13 +359,8 @@ bool RunDemo(Host& host, const DemoOptions& options, DemoSummary& summary, std::
     summary.files.insert(summary.files.end(), {AnimationFile, PlotFile, FirstTraceFile, LastTraceFile, SummaryFile});
     summary.wall_seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
-    std::ofstream summary_file(out / SummaryFile, std::ios::binary | std::ios::trunc);
-    summary_file << FormatSummary(summary);
-    if (!summary_file.flush()) {
-        written = false;
-        if (write_error.empty()) write_error = "cannot write " + (out / SummaryFile).string();
-    }
-    if (!written) {
+    WriteFile(out / SummaryFile, FormatSummary(summary), write_error);
+    if (!write_error.empty()) {
         error = write_error;
         return false;
     }

@@ -36,6 +36,15 @@ namespace fuzz {
     abort();
 }
 
+// A vessel's entry in the target table set without the world's display: a
+// stand-in instance of that vessel takes the target, claiming an entry.
+inline void PutEntry(VESSEL* vessel, double lon, double lat)
+{
+    InstanceTarget stand_in;
+    stand_in.Vessel = vessel;
+    PutVesselTarget(stand_in, lon, lat);
+}
+
 // Reads doubles, bytes and the rest of the input in order; past the end
 // everything reads as zero.
 class Input {
@@ -74,7 +83,6 @@ struct World {
     MFDTarvik* instance = nullptr;    // its instance
     std::vector<std::pair<DWORD, DWORD>> sizes = {{512, 1024}};
     std::vector<sim::Display*> displays;
-    MemoryPosition built_in[MemoryPositionCount];
     std::string settings_path;
     int inputs = 0;
 
@@ -84,7 +92,6 @@ struct World {
         std::string error;
         vessel = host.MakeVessel("Lander", error);
         Start();
-        memcpy(built_in, MemoryPositions, sizeof built_in);
         host.ConfigPath(SettingsFileName, settings_path);
         CheckHost();
     }
@@ -135,11 +142,7 @@ public:
     void Reset()
     {
         Next();
-        memset(VesselTargets, 0, sizeof VesselTargets);
-        TargetChanged = 0;
-        memcpy(MemoryPositions, built_in, sizeof built_in);
-        DontWarnLowRes = 0;
-        PendingMemorySlot = 0;
+        ResetModuleState();
         instance->TargetLon = NO_TARGET;
         instance->TargetLat = NO_TARGET;
         instance->MemoryPage = 0;

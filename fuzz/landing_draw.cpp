@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DontWarnLowRes = (more & 4) == 0;
     if (more & 8) {
         // Set by another add-on: the draw takes it from the table.
-        PutVesselTarget(instance->Vessel, input.Double(), input.Double());
+        fuzz::PutEntry(instance->Vessel, input.Double(), input.Double());
         TargetChanged = 1;
     }
     DWORD char_size = 16;

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     world.Reset();
     world.WriteSettings(std::string(reinterpret_cast<const char*>(data), size));
 
-    FUZZ_CHECK(LoadSettings() == 1);
+    FUZZ_CHECK(LoadSettings(MemoryPositions, DontWarnLowRes) == 1);
     FUZZ_CHECK(DontWarnLowRes == 0 || DontWarnLowRes == 1);
     for (const MemoryPosition& memory : MemoryPositions) FUZZ_CHECK(fuzz::NameFieldSound(memory));
     world.CheckHost();
@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // (positions to the seven decimals written); any other slot comes back
     // empty at 0, 0.
     const fuzz::Snapshot loaded(world);
-    SaveSettings();
+    SaveSettings(MemoryPositions, DontWarnLowRes);
     world.CheckHost();
-    FUZZ_CHECK(LoadSettings() == 1);
+    FUZZ_CHECK(LoadSettings(MemoryPositions, DontWarnLowRes) == 1);
     FUZZ_CHECK(DontWarnLowRes == loaded.dont_warn);
     for (int i = 0; i < MemoryPositionCount; ++i) {
         const MemoryPosition& before = loaded.memory[i];

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (setup & 2) {
         for (int i = 0; i < VesselTargetCount; ++i) VesselTargets[i] = {others + i, 1.0 * i, -1.0 * i};
     } else if (setup & 4) {
-        PutVesselTarget(world.instance->Vessel, world.instance->TargetLon, world.instance->TargetLat);
+        fuzz::PutEntry(world.instance->Vessel, world.instance->TargetLon, world.instance->TargetLat);
     }
     std::vector<std::string> lines;
     std::istringstream rest(input.Rest());

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         world.vessel->state.lon = input.Double();
         world.vessel->state.lat = input.Double();
     }
-    if (place & 4) PutVesselTarget(world.instance->Vessel, 12.5, -7.25);
+    if (place & 4) fuzz::PutEntry(world.instance->Vessel, 12.5, -7.25);
     std::string text = input.Rest();
 
     const fuzz::Snapshot before(world);
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const fuzz::Snapshot stored(world);
         bool one_line_names = true;
         for (const MemoryPosition& memory : stored.memory) one_line_names = one_line_names && !strchr(memory.name, '\n');
-        FUZZ_CHECK(LoadSettings() == 1);
+        FUZZ_CHECK(LoadSettings(MemoryPositions, DontWarnLowRes) == 1);
         for (int i = 0; i < MemoryPositionCount && one_line_names; ++i) {
             FUZZ_CHECK(fabs(MemoryPositions[i].lon - stored.memory[i].lon) <= 1e-7);
             FUZZ_CHECK(fabs(MemoryPositions[i].lat - stored.memory[i].lat) <= 1e-7);

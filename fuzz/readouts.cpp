@@ -9,9 +9,6 @@
 
 namespace {
 
-const double Pi = 3.141592653589793;
-const double TwoPi = 6.283185307179586;
-
 bool OnSphere(double lon, double lat) { return fabs(lon) <= 1e300 && fabs(lat) <= Pi / 2; }
 
 }  // namespace

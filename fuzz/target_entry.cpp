@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::Input input(data, size);
     // First byte: whether the vessel has a table entry, and an old target.
     const uint8_t setup = input.Byte();
-    if (setup & 1) PutVesselTarget(world.instance->Vessel, 12.5, -7.25);
+    if (setup & 1) fuzz::PutEntry(world.instance->Vessel, 12.5, -7.25);
     if (setup & 2) {
         world.instance->TargetLon = -80.5;
         world.instance->TargetLat = 28.5;

@@ -6,9 +6,7 @@
 namespace {
 
 const double HalfPi = 1.5707963267948966;
-const double Pi = 3.141592653589793;
 const double ThreeHalfPi = 4.71238898038469;
-const double TwoPi = 6.283185307179586;
 // Below this, two latitudes or longitudes count as equal.
 const double SameAngle = 1e-14;
 

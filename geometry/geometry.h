@@ -3,6 +3,13 @@
 #ifndef TARVIK_GEOMETRY_GEOMETRY_H
 #define TARVIK_GEOMETRY_GEOMETRY_H
 
+const double Pi = 3.141592653589793;
+const double TwoPi = 6.283185307179586;
+const double RadiansPerDegree = 0.017453292519943295;
+const double DegreesPerRadian = 57.29577951308232;
+// Up, in the host's horizon frame (x east, y up, z north).
+const double VerticalAxis[3] = {0, 1, 0};
+
 // From point 1 (where one stands) to point 2 (where one goes), radians:
 // range is the central angle, bearing 0 north, pi/2 east, in 0..2pi.
 void SurfaceRangeBearing(double lon1, double lat1, double lon2, double lat2, double& range, double& bearing);

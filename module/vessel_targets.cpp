@@ -1,9 +1,8 @@
-// The module-wide table of vessel targets and the mode's context function.
-#include "display/display.h"
-#include "module/module.h"
+// The module-wide table of vessel targets, the ways a display's target is
+// set, and the mode's context function.
+#include <math.h>
 
-VesselTarget VesselTargets[VesselTargetCount];
-int TargetChanged = 0;
+#include "module/module.h"
 
 VesselTarget* FindVesselTarget(const VESSEL* vessel)
 {
@@ -14,20 +13,24 @@ VesselTarget* FindVesselTarget(const VESSEL* vessel)
     return nullptr;
 }
 
-void SetVesselTarget(VESSEL* vessel, double lon, double lat)
+void SetVesselTarget(InstanceTarget& display, double lon, double lat)
 {
-    VesselTarget* entry = FindVesselTarget(vessel);
+    display.TargetLon = lon;
+    display.TargetLat = lat;
+    VesselTarget* entry = FindVesselTarget(display.Vessel);
     if (entry == nullptr) return;
     entry->lon = lon;
     entry->lat = lat;
 }
 
-void PutVesselTarget(VESSEL* vessel, double lon, double lat)
+void PutVesselTarget(InstanceTarget& display, double lon, double lat)
 {
+    display.TargetLon = lon;
+    display.TargetLat = lat;
     for (int i = 0; i < VesselTargetCount; ++i) {
         VesselTarget& entry = VesselTargets[i];
-        if (entry.vessel == nullptr || entry.vessel == vessel) {
-            entry.vessel = vessel;
+        if (entry.vessel == nullptr || entry.vessel == display.Vessel) {
+            entry.vessel = display.Vessel;
             entry.lon = lon;
             entry.lat = lat;
             return;
@@ -35,22 +38,33 @@ void PutVesselTarget(VESSEL* vessel, double lon, double lat)
     }
 }
 
-void AdoptVesselTarget(MFDTarvik* instance)
+void AdoptVesselTarget(InstanceTarget& display)
 {
     for (int i = 0; i < VesselTargetCount; ++i) {
         VesselTarget& entry = VesselTargets[i];
         if (entry.vessel == nullptr) {
-            entry.vessel = instance->Vessel;
-            entry.lon = instance->TargetLon;
-            entry.lat = instance->TargetLat;
+            entry.vessel = display.Vessel;
+            entry.lon = display.TargetLon;
+            entry.lat = display.TargetLat;
             return;
         }
-        if (entry.vessel == instance->Vessel) {
-            instance->TargetLon = entry.lon;
-            instance->TargetLat = entry.lat;
+        if (entry.vessel == display.Vessel) {
+            display.TargetLon = entry.lon;
+            display.TargetLat = entry.lat;
             return;
         }
     }
+}
+
+void TakeChangedTarget(InstanceTarget& display)
+{
+    if (TargetChanged != 1) return;
+    const VesselTarget* entry = FindVesselTarget(display.Vessel);
+    if (entry != nullptr) {
+        display.TargetLon = entry->lon;
+        display.TargetLat = entry->lat;
+    }
+    TargetChanged = 0;
 }
 
 int AccessVesselTarget(VESSEL* vessel, int set, double* lon, double* lat)
@@ -63,8 +77,13 @@ int AccessVesselTarget(VESSEL* vessel, int set, double* lon, double* lat)
         *lon = entry->lon;
         *lat = entry->lat;
     } else {
-        entry->lon = *lon;
-        entry->lat = *lat;
+        // As a scenario's item is read: a value that is not finite is no
+        // place and leaves its field as it was, and the latitude is taken
+        // only after the longitude.
+        if (isfinite(*lon)) {
+            entry->lon = *lon;
+            if (isfinite(*lat)) entry->lat = *lat;
+        }
         TargetChanged = 1;
     }
     return 1;

@@ -16,8 +16,6 @@ namespace sim {
 
 namespace {
 
-const double kPi = 3.14159265358979323846;
-
 void SetColour(cairo_t* cr, DWORD colour)
 {
     cairo_set_source_rgb(cr, (colour & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, ((colour >> 16) & 0xFF) / 255.0);
@@ -426,7 +424,7 @@ void RasterSurface::Impl::Ellipse(int x0, int y0, int x1, int y1)
     cairo_translate(cr, (x0 + x1) / 2.0, (y0 + y1) / 2.0);
     cairo_scale(cr, rx, ry);
     cairo_new_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * Pi);
     cairo_restore(cr);  // the path keeps its shape; the pen its round width
     FillWithBrush();
     Stroke();

@@ -263,52 +263,44 @@ void ConfigFiles::CloseFile(FILEHANDLE handle, int mode)
     file.content.clear();
 }
 
-bool ConfigFiles::ReadItem(FILEHANDLE handle, const char* key, std::string& value)
+OpenConfigFile* ConfigFiles::ItemFile(FILEHANDLE handle, const char* key, bool writing)
 {
+    const std::string call = writing ? "an item written to " : "an item read from ";
     auto found = files_.find(handle);
     if (found == files_.end()) {
-        log_.Error("an item read from a file the host never opened");
-        return false;
+        log_.Error(call + "a file the host never opened");
+        return nullptr;
     }
     OpenConfigFile& file = *found->second;
     const std::string name = "file" + std::to_string(file.number);
     if (!file.open) {
-        log_.Error("an item read from " + name + " after its close");
-        return false;
+        log_.Error(call + name + " after its close");
+        return nullptr;
     }
-    if (!IsReading(file.mode)) {
-        log_.Error("an item read from " + name + ", opened for " + ModeText(file.mode));
-        return false;
+    if (IsReading(file.mode) == writing) {
+        log_.Error(call + name + ", opened for " + ModeText(file.mode));
+        return nullptr;
     }
     if (key == nullptr) {
-        log_.Error("an item read from " + name + " without a key");
-        return false;
+        log_.Error(call + name + " without a key");
+        return nullptr;
     }
+    return &file;
+}
+
+bool ConfigFiles::ReadItem(FILEHANDLE handle, const char* key, std::string& value)
+{
+    OpenConfigFile* file = ItemFile(handle, key, false);
+    if (file == nullptr) return false;
     // Every read starts again at the top of the file.
-    return FindItem(file.content, key, value);
+    return FindItem(file->content, key, value);
 }
 
 bool ConfigFiles::WriteItem(FILEHANDLE handle, const char* key, const std::string& value)
 {
-    auto found = files_.find(handle);
-    if (found == files_.end()) {
-        log_.Error("an item written to a file the host never opened");
-        return false;
-    }
-    OpenConfigFile& file = *found->second;
-    const std::string name = "file" + std::to_string(file.number);
-    if (!file.open) {
-        log_.Error("an item written to " + name + " after its close");
-        return false;
-    }
-    if (IsReading(file.mode)) {
-        log_.Error("an item written to " + name + ", opened for reading");
-        return false;
-    }
-    if (key == nullptr) {
-        log_.Error("an item written to " + name + " without a key");
-        return false;
-    }
+    OpenConfigFile* found = ItemFile(handle, key, true);
+    if (found == nullptr) return false;
+    OpenConfigFile& file = *found;
     if (!file.writer) return false;  // a file that could not be made
     return file.writer->Write(std::string(key) + " = " + value + ItemLineEnd);
 }

@@ -43,7 +43,6 @@ public:
     bool Write(const std::string& bytes);
     // Renames over the old file; false (old file intact) when any write failed.
     bool Close();
-    bool Good() const { return good_; }
 
 private:
     std::string path_, temporary_;
@@ -86,7 +85,6 @@ public:
     void FailWrite(long long bytes) { fail_write_after_ = bytes; }
     void FailOff();
     bool OpenFails(const std::string& name, int mode) const { return fail_open_.count({name, mode}) != 0; }
-    long long FailWriteAfter() const { return fail_write_after_; }  // -1: writes succeed
 
     // The host's configuration files (oapiOpenFile and the item calls).
     FILEHANDLE OpenFile(const char* name, int mode, int root);
@@ -108,6 +106,10 @@ protected:
 
 private:
     void RemoveTemporaryFolder();
+    // The open file an item call reads (writing false) or writes; null, with
+    // the fault reported, for an unknown or closed handle, a file opened the
+    // other way, or no key.
+    OpenConfigFile* ItemFile(FILEHANDLE handle, const char* key, bool writing);
 
     CallLog& log_;
     std::string config_folder_;

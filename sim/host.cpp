@@ -96,7 +96,7 @@ void Host::InitLib(HINSTANCE module)
         module_date_ = text != nullptr ? text : "";
     }
     if (auto version = reinterpret_cast<GetModuleVersionFunc>(FindSymbol(module, "GetModuleVersion"))) {
-        module_version_ = version();
+        version();  // the interface it was built for: the stand-in has one
     }
     auto init = reinterpret_cast<InitModuleFunc>(FindSymbol(module, "InitModule"));
     if (init == nullptr) init = reinterpret_cast<InitModuleFunc>(FindSymbol(module, "opcDLLInit"));
@@ -418,12 +418,6 @@ std::string Host::PointerName(const void* pointer)
         found = data_pointers_.emplace(pointer, number).first;
     }
     return "data" + std::to_string(found->second);
-}
-
-const CommandHandler* Host::FindCommand(const std::string& name) const
-{
-    auto found = commands_.find(name);
-    return found == commands_.end() ? nullptr : &found->second;
 }
 
 }  // namespace sim

@@ -26,10 +26,6 @@ struct ScenarioState {
 
 struct ScenarioFile;  // a scenario file as read (sim/scenario.cpp)
 
-// A script command of the simulator's own (flights, recording, ...): gets
-// the words after the command's name; returns false with a reason to fail.
-typedef std::function<bool(const std::vector<std::string>& args, std::string& error)> CommandHandler;
-
 // Draws the display on a raster surface and saves it as a PNG file.
 typedef std::function<bool(Display& display, const std::string& file, std::string& error)> PngWriter;
 
@@ -87,11 +83,10 @@ public:
     // Closes the displays, then unloads the plug-in (its detach unregisters).
     bool Stop(std::string& error);
     bool Started() const { return started_; }
-    // The host's InitLib: notes the module's date and version, then calls
+    // The host's InitLib: notes the module's date, asks its version, then calls
     // its InitModule (or opcDLLInit), as the host's start-up glue does.
     void InitLib(HINSTANCE module);
     const std::string& ModuleDate() const { return module_date_; }  // what the module's ModuleDate gave
-    int ModuleVersion() const { return module_version_; }           // what its GetModuleVersion gave
     // What `start` loads.
     void SetModulePath(const std::string& path) { module_path_ = path; }
     const std::string& ModulePath() const { return module_path_; }
@@ -163,8 +158,6 @@ public:
     void SetPngWriter(PngWriter writer) { png_ = writer; }
     bool CanWritePng() const { return static_cast<bool>(png_); }
     bool WritePng(Display& display, const std::string& file, std::string& error) { return png_(display, file, error); }
-    void RegisterCommand(const std::string& name, CommandHandler handler) { commands_[name] = handler; }
-    const CommandHandler* FindCommand(const std::string& name) const;
 
     // Marks a display as the one whose instance the host is calling, for
     // the life of the object; they nest.
@@ -207,7 +200,6 @@ private:
     bool started_ = false;
     std::string module_path_;
     std::string module_date_;
-    int module_version_ = 0;
     void* library_ = nullptr;
     bool initialised_ = false;  // InitLib has called the module's InitModule
     int init_result_ = 0;
@@ -231,7 +223,6 @@ private:
     std::map<const void*, std::unique_ptr<ScenarioState>> scenarios_;
 
     std::map<const void*, int> data_pointers_;
-    std::map<std::string, CommandHandler> commands_;
 };
 
 }  // namespace sim

@@ -14,10 +14,9 @@
 using sim::FormatDouble;
 using sim::Host;
 using sim::Quote;
+using sim::RadiansPerDegree;
 
 namespace {
-
-const double RadiansPerDegree = 0.017453292519943295;
 
 std::string Bool(bool value)
 {
@@ -29,6 +28,14 @@ std::string Int(long long value)
     return std::to_string(value);
 }
 
+// Logs the call when the call log is on; its texts are made only then.
+template <typename Arguments, typename Result>
+void LogWhenOn(const char* call, const Arguments& arguments, const Result& result)
+{
+    Host& host = Host::Get();
+    if (host.Logging()) host.LogCall(call, arguments(), result());
+}
+
 // The vessel behind a VESSEL the host made; reports any other.
 sim::Vessel* VesselFor(const VESSEL* vessel, const char* call)
 {
@@ -36,6 +43,17 @@ sim::Vessel* VesselFor(const VESSEL* vessel, const char* call)
     sim::Vessel* found = host.VesselOf(vessel);
     if (found == nullptr) host.Error(std::string(call) + " on a VESSEL the host never made");
     return found;
+}
+
+// A vessel's number: found, computed (0 for a VESSEL the host never made) and
+// logged with the vessel's handle.
+template <typename Compute>
+double VesselValue(const VESSEL* self, OBJHANDLE handle, const char* call, const Compute& compute)
+{
+    const sim::Vessel* vessel = VesselFor(self, call);
+    const double value = vessel != nullptr ? compute(*vessel) : 0;
+    LogWhenOn(call, [&] { return Host::Get().HandleName(handle); }, [&] { return FormatDouble(value); });
+    return value;
 }
 
 }  // namespace
@@ -54,9 +72,7 @@ void Host::Invalidate(const void* instance, bool buttons)
     if (display == nullptr) return Error(std::string(name) + " of an instance on no display");
     int& count = buttons ? display->invalidate_buttons : display->invalidate_display;
     ++count;
-    if (Logging()) {
-        LogCall(name, InstanceName(instance), "count " + Int(count));
-    }
+    LogWhenOn(name, [&] { return InstanceName(instance); }, [&] { return "count " + Int(count); });
 }
 
 }  // namespace sim
@@ -66,18 +82,14 @@ void Host::Invalidate(const void* instance, bool buttons)
 void InitLib(HINSTANCE module)
 {
     Host& host = Host::Get();
-    if (host.Logging()) {
-        host.LogCall("InitLib", module != nullptr ? "handle" : "null", "void");
-    }
+    LogWhenOn("InitLib", [&] { return module != nullptr ? "handle" : "null"; }, [&] { return "void"; });
     host.InitLib(module);
 }
 
 int oapiGetOrbiterVersion()
 {
     const int version = Host::Get().OrbiterVersion();
-    if (Host::Get().Logging()) {
-        Host::Get().LogCall("oapiGetOrbiterVersion", "", Int(version));
-    }
+    LogWhenOn("oapiGetOrbiterVersion", [&] { return ""; }, [&] { return Int(version); });
     return version;
 }
 
@@ -99,9 +111,7 @@ int Date2Int(char* date)
             result = (year % 100) * 10000 + month * 100 + day;
         }
     }
-    if (Host::Get().Logging()) {
-        Host::Get().LogCall("Date2Int", Quote(date), Int(result));
-    }
+    LogWhenOn("Date2Int", [&] { return Quote(date); }, [&] { return Int(result); });
     return result;
 }
 
@@ -111,13 +121,13 @@ int oapiRegisterMFDMode(MFDMODESPECEX& record)
 {
     Host& host = Host::Get();
     const int id = host.RegisterMode(record);
-    if (host.Logging()) {
-        host.LogCall("oapiRegisterMFDMode",
-                     Quote(record.name) + " " + Int(record.key) + " " +
+    LogWhenOn("oapiRegisterMFDMode",
+              [&] {
+                  return Quote(record.name) + " " + Int(record.key) + " " +
                          (record.context != nullptr ? "context" : "null") + " " +
-                         (record.msgproc != nullptr ? "msgproc" : "null"),
-                     Int(id));
-    }
+                         (record.msgproc != nullptr ? "msgproc" : "null");
+              },
+              [&] { return Int(id); });
     return id;
 }
 
@@ -125,9 +135,7 @@ bool oapiUnregisterMFDMode(int mode)
 {
     Host& host = Host::Get();
     const bool done = host.UnregisterMode(mode);
-    if (host.Logging()) {
-        host.LogCall("oapiUnregisterMFDMode", Int(mode), Bool(done));
-    }
+    LogWhenOn("oapiUnregisterMFDMode", [&] { return Int(mode); }, [&] { return Bool(done); });
     return done;
 }
 
@@ -135,9 +143,7 @@ int oapiGetMFDModeSpecEx(char* name, MFDMODESPECEX** record)
 {
     Host& host = Host::Get();
     const int id = host.ModeSpec(name, record);
-    if (host.Logging()) {
-        host.LogCall("oapiGetMFDModeSpecEx", Quote(name), Int(id));
-    }
+    LogWhenOn("oapiGetMFDModeSpecEx", [&] { return Quote(name); }, [&] { return Int(id); });
     return id;
 }
 
@@ -156,9 +162,7 @@ OBJHANDLE oapiGetObjectByName(char* name)
             handle = static_cast<sim::Object*>(vessel);
         }
     }
-    if (host.Logging()) {
-        host.LogCall("oapiGetObjectByName", Quote(name), host.HandleName(handle));
-    }
+    LogWhenOn("oapiGetObjectByName", [&] { return Quote(name); }, [&] { return host.HandleName(handle); });
     return handle;
 }
 
@@ -168,9 +172,7 @@ bool oapiIsVessel(OBJHANDLE handle)
     const sim::Object* object = host.ObjectOf(handle);
     const bool live = object != nullptr && object->kind == sim::ObjectKind::Vessel &&
                       static_cast<const sim::Vessel*>(object)->alive;
-    if (host.Logging()) {
-        host.LogCall("oapiIsVessel", host.HandleName(handle), Bool(live));
-    }
+    LogWhenOn("oapiIsVessel", [&] { return host.HandleName(handle); }, [&] { return Bool(live); });
     return live;
 }
 
@@ -186,9 +188,7 @@ double oapiGetSize(OBJHANDLE handle)
     } else {
         size = 10.0;  // a vessel's mean radius
     }
-    if (host.Logging()) {
-        host.LogCall("oapiGetSize", host.HandleName(handle), FormatDouble(size));
-    }
+    LogWhenOn("oapiGetSize", [&] { return host.HandleName(handle); }, [&] { return FormatDouble(size); });
     return size;
 }
 
@@ -205,19 +205,16 @@ int oapiGetHeading(OBJHANDLE handle, double* heading)
             found = true;
         }
     }
-    if (host.Logging()) {
-        host.LogCall("oapiGetHeading", host.HandleName(handle),
-                     found ? "1 " + FormatDouble(*heading) : std::string("0"));
-    }
+    LogWhenOn("oapiGetHeading",
+              [&] { return host.HandleName(handle); },
+              [&] { return found ? "1 " + FormatDouble(*heading) : std::string("0"); });
     return found ? 1 : 0;
 }
 
 int oapiCockpitMode()
 {
     Host& host = Host::Get();
-    if (host.Logging()) {
-        host.LogCall("oapiCockpitMode", "", Int(host.CockpitMode()));
-    }
+    LogWhenOn("oapiCockpitMode", [&] { return ""; }, [&] { return Int(host.CockpitMode()); });
     return host.CockpitMode();
 }
 
@@ -227,9 +224,9 @@ FILEHANDLE oapiOpenFile(const char* name, FileAccessMode mode, PathRoot root)
 {
     Host& host = Host::Get();
     FILEHANDLE file = host.OpenFile(name, mode, root);
-    if (host.Logging()) {
-        host.LogCall("oapiOpenFile", Quote(name) + " " + Int(mode) + " " + Int(root), host.FileName(file));
-    }
+    LogWhenOn("oapiOpenFile",
+              [&] { return Quote(name) + " " + Int(mode) + " " + Int(root); },
+              [&] { return host.FileName(file); });
     return file;
 }
 
@@ -238,9 +235,7 @@ void oapiCloseFile(FILEHANDLE file, FileAccessMode mode)
     Host& host = Host::Get();
     const std::string name = host.FileName(file);
     host.CloseFile(file, mode);
-    if (host.Logging()) {
-        host.LogCall("oapiCloseFile", name + " " + Int(mode), "void");
-    }
+    LogWhenOn("oapiCloseFile", [&] { return name + " " + Int(mode); }, [&] { return "void"; });
 }
 
 bool oapiReadItem_bool(FILEHANDLE file, char* key, bool& value)
@@ -267,10 +262,9 @@ bool oapiReadItem_bool(FILEHANDLE file, char* key, bool& value)
             found = false;
         }
     }
-    if (host.Logging()) {
-        host.LogCall("oapiReadItem_bool", host.FileName(file) + " " + Quote(key),
-                     found ? "true " + Bool(value) : std::string("false"));
-    }
+    LogWhenOn("oapiReadItem_bool",
+              [&] { return host.FileName(file) + " " + Quote(key); },
+              [&] { return found ? "true " + Bool(value) : std::string("false"); });
     return found;
 }
 
@@ -282,10 +276,9 @@ bool oapiReadItem_string(FILEHANDLE file, char* key, char* value)
     // Copied whole, with no bound, as the host copies it: up to 509 bytes
     // and the terminator.
     if (found) std::memcpy(value, text.c_str(), text.size() + 1);
-    if (host.Logging()) {
-        host.LogCall("oapiReadItem_string", host.FileName(file) + " " + Quote(key),
-                     found ? "true " + Quote(text) : std::string("false"));
-    }
+    LogWhenOn("oapiReadItem_string",
+              [&] { return host.FileName(file) + " " + Quote(key); },
+              [&] { return found ? "true " + Quote(text) : std::string("false"); });
     return found;
 }
 
@@ -293,10 +286,9 @@ void oapiWriteItem_bool(FILEHANDLE file, char* key, bool value)
 {
     Host& host = Host::Get();
     const bool written = host.WriteItem(file, key, value ? "TRUE" : "FALSE");
-    if (host.Logging()) {
-        host.LogCall("oapiWriteItem_bool", host.FileName(file) + " " + Quote(key) + " " + Bool(value),
-                     written ? "void" : "write failed");
-    }
+    LogWhenOn("oapiWriteItem_bool",
+              [&] { return host.FileName(file) + " " + Quote(key) + " " + Bool(value); },
+              [&] { return written ? "void" : "write failed"; });
 }
 
 void oapiWriteItem_string(FILEHANDLE file, char* key, char* value)
@@ -304,10 +296,9 @@ void oapiWriteItem_string(FILEHANDLE file, char* key, char* value)
     Host& host = Host::Get();
     if (value == nullptr) host.Error("oapiWriteItem_string of " + Quote(key) + " without a value");
     const bool written = host.WriteItem(file, key, value != nullptr ? value : "");
-    if (host.Logging()) {
-        host.LogCall("oapiWriteItem_string", host.FileName(file) + " " + Quote(key) + " " + Quote(value),
-                     written ? "void" : "write failed");
-    }
+    LogWhenOn("oapiWriteItem_string",
+              [&] { return host.FileName(file) + " " + Quote(key) + " " + Quote(value); },
+              [&] { return written ? "void" : "write failed"; });
 }
 
 // ---- Scenario state ----------------------------------------------------------------
@@ -318,9 +309,9 @@ void oapiWriteScenario_string(FILEHANDLE scenario, char* key, char* value)
     const std::string name = host.ScenarioName(scenario);
     if (key == nullptr || value == nullptr) host.Error("oapiWriteScenario_string without a key or a value");
     host.WriteScenarioLine(scenario, std::string(key != nullptr ? key : "") + " " + (value != nullptr ? value : ""));
-    if (host.Logging()) {
-        host.LogCall("oapiWriteScenario_string", name + " " + Quote(key) + " " + Quote(value), "void");
-    }
+    LogWhenOn("oapiWriteScenario_string",
+              [&] { return name + " " + Quote(key) + " " + Quote(value); },
+              [&] { return "void"; });
 }
 
 bool oapiReadScenario_nextline(FILEHANDLE scenario, char*& line)
@@ -328,9 +319,9 @@ bool oapiReadScenario_nextline(FILEHANDLE scenario, char*& line)
     Host& host = Host::Get();
     const std::string name = host.ScenarioName(scenario);
     const bool found = host.ReadScenarioLine(scenario, line);
-    if (host.Logging()) {
-        host.LogCall("oapiReadScenario_nextline", name, found ? "true " + Quote(line) : std::string("false"));
-    }
+    LogWhenOn("oapiReadScenario_nextline",
+              [&] { return name; },
+              [&] { return found ? "true " + Quote(line) : std::string("false"); });
     return found;
 }
 
@@ -340,10 +331,9 @@ oapi::Font* oapiCreateFont(int height, bool proportional, char* face, FontStyle 
 {
     Host& host = Host::Get();
     oapi::Font* font = host.CreateFont(height, proportional, face, style);
-    if (host.Logging()) {
-        host.LogCall("oapiCreateFont", Int(height) + " " + Bool(proportional) + " " + Quote(face) + " " + Int(style),
-                     sim::ResourceName(font));
-    }
+    LogWhenOn("oapiCreateFont",
+              [&] { return Int(height) + " " + Bool(proportional) + " " + Quote(face) + " " + Int(style); },
+              [&] { return sim::ResourceName(font); });
     return font;
 }
 
@@ -351,10 +341,9 @@ oapi::Pen* oapiCreatePen(int style, int width, DWORD colour)
 {
     Host& host = Host::Get();
     oapi::Pen* pen = host.CreatePen(style, width, colour);
-    if (host.Logging()) {
-        host.LogCall("oapiCreatePen", Int(style) + " " + Int(width) + " " + sim::FormatColour(colour),
-                     sim::ResourceName(pen));
-    }
+    LogWhenOn("oapiCreatePen",
+              [&] { return Int(style) + " " + Int(width) + " " + sim::FormatColour(colour); },
+              [&] { return sim::ResourceName(pen); });
     return pen;
 }
 
@@ -362,9 +351,7 @@ oapi::Brush* oapiCreateBrush(DWORD colour)
 {
     Host& host = Host::Get();
     oapi::Brush* brush = host.CreateBrush(colour);
-    if (host.Logging()) {
-        host.LogCall("oapiCreateBrush", sim::FormatColour(colour), sim::ResourceName(brush));
-    }
+    LogWhenOn("oapiCreateBrush", [&] { return sim::FormatColour(colour); }, [&] { return sim::ResourceName(brush); });
     return brush;
 }
 
@@ -372,27 +359,21 @@ void oapiReleaseFont(oapi::Font* font)
 {
     Host& host = Host::Get();
     host.ReleaseFont(font);
-    if (host.Logging()) {
-        host.LogCall("oapiReleaseFont", sim::ResourceName(font), "void");
-    }
+    LogWhenOn("oapiReleaseFont", [&] { return sim::ResourceName(font); }, [&] { return "void"; });
 }
 
 void oapiReleasePen(oapi::Pen* pen)
 {
     Host& host = Host::Get();
     host.ReleasePen(pen);
-    if (host.Logging()) {
-        host.LogCall("oapiReleasePen", sim::ResourceName(pen), "void");
-    }
+    LogWhenOn("oapiReleasePen", [&] { return sim::ResourceName(pen); }, [&] { return "void"; });
 }
 
 void oapiReleaseBrush(oapi::Brush* brush)
 {
     Host& host = Host::Get();
     host.ReleaseBrush(brush);
-    if (host.Logging()) {
-        host.LogCall("oapiReleaseBrush", sim::ResourceName(brush), "void");
-    }
+    LogWhenOn("oapiReleaseBrush", [&] { return sim::ResourceName(brush); }, [&] { return "void"; });
 }
 
 // ---- Input box ---------------------------------------------------------------------------
@@ -418,9 +399,7 @@ VESSEL::~VESSEL() {}
 const OBJHANDLE VESSEL::GetHandle() const
 {
     Host& host = Host::Get();
-    if (host.Logging()) {
-        host.LogCall("VESSEL::GetHandle", host.HandleName(handle_), host.HandleName(handle_));
-    }
+    LogWhenOn("VESSEL::GetHandle", [&] { return host.HandleName(handle_); }, [&] { return host.HandleName(handle_); });
     return handle_;
 }
 
@@ -436,12 +415,13 @@ OBJHANDLE VESSEL::GetEquPos(double& longitude, double& latitude, double& radius)
         radius = body->radius + vessel->state.alt;
         result = const_cast<sim::Object*>(static_cast<const sim::Object*>(body));
     }
-    if (host.Logging()) {
-        host.LogCall("VESSEL::GetEquPos", host.HandleName(handle_),
-                     result != nullptr ? host.HandleName(result) + " " + FormatDouble(longitude) + " " +
-                                             FormatDouble(latitude) + " " + FormatDouble(radius)
-                                       : std::string("null"));
-    }
+    LogWhenOn("VESSEL::GetEquPos",
+              [&] { return host.HandleName(handle_); },
+              [&] {
+                  return result != nullptr ? host.HandleName(result) + " " + FormatDouble(longitude) + " " +
+                                                 FormatDouble(latitude) + " " + FormatDouble(radius)
+                                           : std::string("null");
+              });
     return result;
 }
 
@@ -451,9 +431,9 @@ const OBJHANDLE VESSEL::GetSurfaceRef() const
     sim::Vessel* vessel = VesselFor(this, "VESSEL::GetSurfaceRef");
     const sim::Body* body = vessel != nullptr ? host.ReferenceBody(*vessel) : nullptr;
     OBJHANDLE result = body != nullptr ? const_cast<sim::Object*>(static_cast<const sim::Object*>(body)) : nullptr;
-    if (host.Logging()) {
-        host.LogCall("VESSEL::GetSurfaceRef", host.HandleName(handle_), host.HandleName(result));
-    }
+    LogWhenOn("VESSEL::GetSurfaceRef",
+              [&] { return host.HandleName(handle_); },
+              [&] { return host.HandleName(result); });
     return result;
 }
 
@@ -466,43 +446,27 @@ double VESSEL::GetAltitude(AltitudeMode mode, int* resolution)
     double altitude = 0;
     if (vessel != nullptr) altitude = vessel->state.alt + vessel->state.cog;
     if (resolution != nullptr) *resolution = 0;
-    if (host.Logging()) {
-        host.LogCall("VESSEL::GetAltitude", host.HandleName(handle_) + " " + Int(mode), FormatDouble(altitude));
-    }
+    LogWhenOn("VESSEL::GetAltitude",
+              [&] { return host.HandleName(handle_) + " " + Int(mode); },
+              [&] { return FormatDouble(altitude); });
     return altitude;
 }
 
 double VESSEL::GetCOG_elev() const
 {
-    Host& host = Host::Get();
-    sim::Vessel* vessel = VesselFor(this, "VESSEL::GetCOG_elev");
-    const double cog = vessel != nullptr ? vessel->state.cog : 0;
-    if (host.Logging()) {
-        host.LogCall("VESSEL::GetCOG_elev", host.HandleName(handle_), FormatDouble(cog));
-    }
-    return cog;
+    return VesselValue(this, handle_, "VESSEL::GetCOG_elev", [](const sim::Vessel& vessel) { return vessel.state.cog; });
 }
 
 double VESSEL::GetPitch() const
 {
-    Host& host = Host::Get();
-    sim::Vessel* vessel = VesselFor(this, "VESSEL::GetPitch");
-    const double pitch = vessel != nullptr ? vessel->state.pitch * RadiansPerDegree : 0;
-    if (host.Logging()) {
-        host.LogCall("VESSEL::GetPitch", host.HandleName(handle_), FormatDouble(pitch));
-    }
-    return pitch;
+    return VesselValue(this, handle_, "VESSEL::GetPitch",
+                       [](const sim::Vessel& vessel) { return vessel.state.pitch * RadiansPerDegree; });
 }
 
 double VESSEL::GetBank() const
 {
-    Host& host = Host::Get();
-    sim::Vessel* vessel = VesselFor(this, "VESSEL::GetBank");
-    const double bank = vessel != nullptr ? vessel->state.bank * RadiansPerDegree : 0;
-    if (host.Logging()) {
-        host.LogCall("VESSEL::GetBank", host.HandleName(handle_), FormatDouble(bank));
-    }
-    return bank;
+    return VesselValue(this, handle_, "VESSEL::GetBank",
+                       [](const sim::Vessel& vessel) { return vessel.state.bank * RadiansPerDegree; });
 }
 
 bool VESSEL::GetGroundspeedVector(REFFRAME frame, VECTOR3& velocity) const
@@ -512,12 +476,13 @@ bool VESSEL::GetGroundspeedVector(REFFRAME frame, VECTOR3& velocity) const
     // Only the horizon frame is modelled: x east, y up, z north.
     const bool done = vessel != nullptr && frame == FRAME_HORIZON;
     if (done) velocity = {{vessel->state.ve, vessel->state.vu, vessel->state.vn}};
-    if (host.Logging()) {
-        host.LogCall("VESSEL::GetGroundspeedVector", host.HandleName(handle_) + " " + Int(frame),
-                     done ? "true " + FormatDouble(velocity.x) + " " + FormatDouble(velocity.y) + " " +
-                                FormatDouble(velocity.z)
-                          : std::string("false"));
-    }
+    LogWhenOn("VESSEL::GetGroundspeedVector",
+              [&] { return host.HandleName(handle_) + " " + Int(frame); },
+              [&] {
+                  return done ? "true " + FormatDouble(velocity.x) + " " + FormatDouble(velocity.y) + " " +
+                                    FormatDouble(velocity.z)
+                              : std::string("false");
+              });
     return done;
 }
 

@@ -57,11 +57,23 @@ private:
         return true;
     }
 
+    bool OnOff(bool& value);
+
+public:
+    // The commands, each a row of the table below.
     bool Config();
     bool Start();
     bool Stop();
-    bool OnOff(bool& value);
+    bool Log();
+    bool Sun();
+    bool Cockpit();
+    bool CharSize();
     bool Vessel();
+    bool Delete();
+    bool Select();
+    bool Cancel();
+    bool Save();
+    bool Load();
     bool Open();
     bool Close();
     bool Key();
@@ -75,90 +87,134 @@ private:
     bool Step();
     bool File();
     bool Cat();
-    bool Fail();
+    bool FailFiles();
     bool State();
     bool Resources();
+};
+
+// The commands: each name with the number of words it takes after it (or
+// AnyArguments, where the command checks them itself) and its usage line.
+enum { AnyArguments = -1 };
+struct CommandRow {
+    const char* name;
+    int arguments;
+    const char* usage;
+    bool (Command::*action)();
+};
+const CommandRow Commands[] = {
+    {"config", AnyArguments, nullptr, &Command::Config},
+    {"start", 0, "start", &Command::Start},
+    {"stop", 0, "stop", &Command::Stop},
+    {"log", AnyArguments, nullptr, &Command::Log},
+    {"sun", AnyArguments, nullptr, &Command::Sun},
+    {"cockpit", 1, "cockpit N", &Command::Cockpit},
+    {"charsize", 1, "charsize N|font", &Command::CharSize},
+    {"vessel", AnyArguments, nullptr, &Command::Vessel},
+    {"delete", 1, "delete NAME", &Command::Delete},
+    {"open", AnyArguments, nullptr, &Command::Open},
+    {"close", AnyArguments, nullptr, &Command::Close},
+    {"select", 1, "select N", &Command::Select},
+    {"key", AnyArguments, nullptr, &Command::Key},
+    {"button", AnyArguments, nullptr, &Command::Button},
+    {"input", AnyArguments, nullptr, &Command::Input},
+    {"cancel", 0, "cancel", &Command::Cancel},
+    {"labels", 0, "labels", &Command::Labels},
+    {"draw", 0, "draw", &Command::Draw},
+    {"slots", 0, "slots", &Command::Slots},
+    {"png", AnyArguments, nullptr, &Command::Png},
+    {"access", AnyArguments, nullptr, &Command::Access},
+    {"save", 1, "save FILE", &Command::Save},
+    {"load", 1, "load FILE", &Command::Load},
+    {"step", AnyArguments, nullptr, &Command::Step},
+    {"file", AnyArguments, nullptr, &Command::File},
+    {"cat", AnyArguments, nullptr, &Command::Cat},
+    {"fail", AnyArguments, nullptr, &Command::FailFiles},
+    {"state", AnyArguments, nullptr, &Command::State},
+    {"resources", 0, "resources", &Command::Resources},
 };
 
 bool Command::Run()
 {
     const std::string& name = words[0];
-    const size_t args = words.size() - 1;
-    if (name == "config") return Config();
-    if (name == "start") return args == 0 ? Start() : Usage("start");
-    if (name == "stop") return args == 0 ? Stop() : Usage("stop");
-    if (name == "log") {
-        bool on = host.Logging();
-        if (!OnOff(on)) return false;
-        host.SetLogging(on);
-        return true;
-    }
-    if (name == "sun") {
-        bool on = host.SunOn();
-        if (!OnOff(on)) return false;
-        host.SetSun(on);
-        return true;
-    }
-    if (name == "cockpit" || name == "charsize") {
-        long long value = 0;
-        if (args != 1) return Usage(name == "cockpit" ? "cockpit N" : "charsize N|font");
-        if (name == "cockpit") {
-            if (!Integer(words[1], -2147483647LL - 1, 2147483647LL, value)) return false;
-            host.SetCockpitMode(static_cast<int>(value));
-        } else if (words[1] == "font") {
-            host.CharSizeOfFont();
-        } else {
-            if (!Integer(words[1], 0, 0xFFFFFFFFLL, value)) return false;
-            host.SetCharSize(static_cast<DWORD>(value));
-        }
-        return true;
-    }
-    if (name == "vessel") return Vessel();
-    if (name == "delete") {
-        if (args != 1) return Usage("delete NAME");
-        if (!host.DeleteVessel(words[1])) return Fail("no vessel " + words[1]);
-        return true;
-    }
-    if (name == "open") return Open();
-    if (name == "close") return Close();
-    if (name == "select") {
-        long long number = 0;
-        if (args != 1) return Usage("select N");
-        if (!Integer(words[1], 1, 1000000, number)) return false;
-        if (host.FindDisplay(static_cast<int>(number)) == nullptr) return Fail("no display " + words[1]);
-        host.SelectDisplay(static_cast<int>(number));
-        return true;
-    }
-    if (name == "key") return Key();
-    if (name == "button") return Button();
-    if (name == "input") return Input();
-    if (name == "cancel") {
-        if (args != 0) return Usage("cancel");
-        if (!host.Box().open) return Fail("no input box is open");
-        host.CancelInput();
-        return true;
-    }
-    if (name == "labels") return args == 0 ? Labels() : Usage("labels");
-    if (name == "draw") return args == 0 ? Draw() : Usage("draw");
-    if (name == "slots") return args == 0 ? Slots() : Usage("slots");
-    if (name == "png") return Png();
-    if (name == "access") return Access();
-    if (name == "save" || name == "load") {
-        if (args != 1) return Usage(name == "save" ? "save FILE" : "load FILE");
-        if (name == "save" ? !host.SaveScenario(words[1], error) : !host.LoadScenario(words[1], error)) return false;
-        host.Print(name + " " + words[1]);
-        return true;
-    }
-    if (name == "step") return Step();
-    if (name == "file") return File();
-    if (name == "cat") return Cat();
-    if (name == "fail") return Fail();
-    if (name == "state") return State();
-    if (name == "resources") return args == 0 ? Resources() : Usage("resources");
-    if (const CommandHandler* handler = host.FindCommand(name)) {
-        return (*handler)(Words(words.begin() + 1, words.end()), error);
+    const int args = static_cast<int>(words.size()) - 1;
+    for (const CommandRow& row : Commands) {
+        if (name != row.name) continue;
+        if (row.arguments != AnyArguments && args != row.arguments) return Usage(row.usage);
+        return (this->*row.action)();
     }
     return Fail("unknown command " + name);
+}
+
+bool Command::Log()
+{
+    bool on = host.Logging();
+    if (!OnOff(on)) return false;
+    host.SetLogging(on);
+    return true;
+}
+
+bool Command::Sun()
+{
+    bool on = host.SunOn();
+    if (!OnOff(on)) return false;
+    host.SetSun(on);
+    return true;
+}
+
+bool Command::Cockpit()
+{
+    long long value = 0;
+    if (!Integer(words[1], -2147483647LL - 1, 2147483647LL, value)) return false;
+    host.SetCockpitMode(static_cast<int>(value));
+    return true;
+}
+
+bool Command::CharSize()
+{
+    if (words[1] == "font") {
+        host.CharSizeOfFont();
+        return true;
+    }
+    long long value = 0;
+    if (!Integer(words[1], 0, 0xFFFFFFFFLL, value)) return false;
+    host.SetCharSize(static_cast<DWORD>(value));
+    return true;
+}
+
+bool Command::Delete()
+{
+    if (!host.DeleteVessel(words[1])) return Fail("no vessel " + words[1]);
+    return true;
+}
+
+bool Command::Select()
+{
+    long long number = 0;
+    if (!Integer(words[1], 1, 1000000, number)) return false;
+    if (host.FindDisplay(static_cast<int>(number)) == nullptr) return Fail("no display " + words[1]);
+    host.SelectDisplay(static_cast<int>(number));
+    return true;
+}
+
+bool Command::Cancel()
+{
+    if (!host.Box().open) return Fail("no input box is open");
+    host.CancelInput();
+    return true;
+}
+
+bool Command::Save()
+{
+    if (!host.SaveScenario(words[1], error)) return false;
+    host.Print("save " + words[1]);
+    return true;
+}
+
+bool Command::Load()
+{
+    if (!host.LoadScenario(words[1], error)) return false;
+    host.Print("load " + words[1]);
+    return true;
 }
 
 bool Command::Config()
@@ -417,7 +473,7 @@ bool Command::Cat()
     return true;
 }
 
-bool Command::Fail()
+bool Command::FailFiles()
 {
     const size_t args = words.size() - 1;
     long long value = 0;

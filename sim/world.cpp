@@ -8,8 +8,6 @@ namespace sim {
 
 namespace {
 
-const double DegreesPerRadian = 57.29577951308232;
-
 struct KeyField {
     const char* key;
     double VesselState::*field;

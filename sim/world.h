@@ -13,6 +13,11 @@
 
 namespace sim {
 
+// Angles: the host speaks radians, scripts and scenarios degrees.
+const double Pi = 3.141592653589793;
+const double RadiansPerDegree = 0.017453292519943295;
+const double DegreesPerRadian = 57.29577951308232;
+
 enum class ObjectKind { Body, Vessel };
 
 // What a host object handle points at. Objects are never freed during a run,

@@ -1,9 +1,8 @@
 // A display's target in the scenario: the LONLAT item.
 #include <ctype.h>
+#include <math.h>
 
-#include "display/display.h"
-#include "module/module.h"
-#include "text/text.h"
+#include "storage/storage.h"
 
 namespace {
 
@@ -27,21 +26,20 @@ bool StartsWithNoCase(const char* text, const char* key, int count)
 
 }  // namespace
 
-void MFDTarvik::SaveState(FILEHANDLE scenario)
+void WriteTargetItem(FILEHANDLE scenario, double lon, double lat)
 {
     char value[ScenarioValueSize];
-    int length = FormatText(value, sizeof value, "%0.6f %0.6f", TargetLon, TargetLat);
+    int length = FormatText(value, sizeof value, "%0.6f %0.6f", lon, lat);
     if (length < 0 || length >= static_cast<int>(sizeof value)) {
         // A target far outside any body (set by another add-on or a scenario)
         // does not fit in fixed notation; written this way it still reads back.
-        FormatText(value, sizeof value, "%.17g %.17g", TargetLon, TargetLat);
+        FormatText(value, sizeof value, "%.17g %.17g", lon, lat);
     }
     oapiWriteScenario_string(scenario, HostText(TargetKey), value);
 }
 
-void MFDTarvik::LoadState(FILEHANDLE scenario)
+bool ReadTargetItem(FILEHANDLE scenario, double& lon, double& lat)
 {
-    if (Vessel == nullptr) return;  // inert instance
     char* line = nullptr;
     // The host's reader goes on past the display's block, through the next
     // displays' blocks, until the first vessel's END: the block's own lines
@@ -50,18 +48,19 @@ void MFDTarvik::LoadState(FILEHANDLE scenario)
         if (line != nullptr && StartsWithNoCase(line, BlockEnd, BlockEndLength) && line[BlockEndLength] == '\0') break;
         if (line == nullptr || !StartsWithNoCase(line, TargetKey, TargetKeyLength)) continue;
         // Two numbers as "%lf %lf" reads them: one that cannot be read leaves
-        // its field as it was, and the second is read only after the first.
-        // (ReadNumber rather than sscanf: a number too large for a double is
-        // defined as infinity.) The last matching line decides.
+        // its value as it was, and the second is read only after the first.
+        // A number that is not finite (nan, inf, or one too large for a
+        // double) is no place on any body and counts as unreadable.
         const char* text = line + TargetKeyLength;
         const char* end = nullptr;
-        const double lon = ReadNumber(text, &end);
-        if (end != text) {
-            TargetLon = lon;
+        const double read_lon = ReadNumber(text, &end);
+        if (end != text && isfinite(read_lon)) {
+            lon = read_lon;
             text = end;
-            const double lat = ReadNumber(text, &end);
-            if (end != text) TargetLat = lat;
+            const double read_lat = ReadNumber(text, &end);
+            if (end != text && isfinite(read_lat)) lat = read_lat;
         }
-        PutVesselTarget(Vessel, TargetLon, TargetLat);
+        return true;
     }
+    return false;
 }

@@ -5,13 +5,6 @@
 #include "storage/storage.h"
 #include "text/text.h"
 
-MemoryPosition MemoryPositions[MemoryPositionCount] = {
-    {"Brighton/Moon", -33.4375, 41.1184069},
-    {"Olympus/Mars", -135.43, 12.74},
-    {"Canaveral/Earth", -80.67547199, 28.518909},
-    {"Edwards/Earth", -117.898708, 34.910339},
-};
-int DontWarnLowRes = 0;
 const char* const SettingsFileName = "MFD\\TarvikMFD.cfg";
 
 namespace {
@@ -24,23 +17,28 @@ const char* const PositionKeys[MemoryPositionCount] = {"POS1", "POS2", "POS3", "
 // handed to it holds that much.
 enum { ItemValueSize = 512 };
 
+// A position is saved only inside these limits, a hair wider than an entry
+// accepts (180 and 90); a value that is not a number is outside.
+const double SavedLonLimit = 180.001;
+const double SavedLatLimit = 90.01;
+
 }  // namespace
 
-int LoadSettings()
+int LoadSettings(MemoryPosition (&positions)[MemoryPositionCount], int& dont_warn_low_res)
 {
     FILEHANDLE file = oapiOpenFile(SettingsFileName, FILE_IN_ZEROONFAIL, CONFIG);
     if (file == nullptr) return 0;
 
     bool dont_warn = false;
     oapiReadItem_bool(file, HostText("DontWarnLowRes"), dont_warn);
-    DontWarnLowRes = dont_warn ? 1 : 0;
+    dont_warn_low_res = dont_warn ? 1 : 0;
 
     char name[ItemValueSize];
     char position[ItemValueSize];
     memset(name, 0, sizeof name);
     memset(position, 0, sizeof position);
     for (int slot = 0; slot < MemoryPositionCount; ++slot) {
-        MemoryPosition& memory = MemoryPositions[slot];
+        MemoryPosition& memory = positions[slot];
         if (oapiReadItem_string(file, HostText(NameKeys[slot]), name)) {
             // The first 16 characters, padded with zeros: bytes 16 to 23
             // stay zero.
@@ -66,17 +64,16 @@ int LoadSettings()
     return 1;
 }
 
-void SaveSettings()
+void SaveSettings(const MemoryPosition (&positions)[MemoryPositionCount], int dont_warn_low_res)
 {
     FILEHANDLE file = oapiOpenFile(SettingsFileName, FILE_OUT, CONFIG);
     if (file == nullptr) return;
 
-    oapiWriteItem_bool(file, HostText("DontWarnLowRes"), DontWarnLowRes == 1);
+    oapiWriteItem_bool(file, HostText("DontWarnLowRes"), dont_warn_low_res == 1);
     char position[ItemValueSize];
     for (int slot = 0; slot < MemoryPositionCount; ++slot) {
-        const MemoryPosition& memory = MemoryPositions[slot];
-        // Slightly wider than what an entry accepts; NaN fails both tests.
-        if (!(fabs(memory.lon) < 180.001 && fabs(memory.lat) < 90.01)) continue;
+        const MemoryPosition& memory = positions[slot];
+        if (!(fabs(memory.lon) < SavedLonLimit && fabs(memory.lat) < SavedLatLimit)) continue;
         oapiWriteItem_string(file, HostText(NameKeys[slot]), HostText(memory.name));
         FormatText(position, sizeof position, "%.07lf|%.07lf", memory.lon, memory.lat);
         oapiWriteItem_string(file, HostText(PositionKeys[slot]), position);

@@ -1,28 +1,37 @@
-// Stored positions: the four memory positions with the settings file that
-// keeps them between runs. (The scenario item of a display's target is
-// written and read by MFDTarvik::SaveState and LoadState, in scenario.cpp.)
+// Stored positions: a memory position's record, the settings file that keeps
+// the four of them between runs, and a display's target item in the
+// scenario. Functions over the host's file calls and plain values: what the
+// module keeps of them is the caller's.
 #ifndef TARVIK_STORAGE_STORAGE_H
 #define TARVIK_STORAGE_STORAGE_H
 
 #include "host/host_api.h"
+#include "text/text.h"
 
 struct MemoryPosition {
-    char name[24];  // at most 16 characters; bytes 16 to 23 always zero
+    char name[24];  // at most MemoryNameLength characters; the rest always zero
     double lon;     // degrees, east positive
     double lat;     // degrees, north positive
 };
 
-enum { MemoryPositionCount = 4, MemoryNameLength = 16 };
-extern MemoryPosition MemoryPositions[MemoryPositionCount];
-// Non-zero: never show the low-resolution warning page.
-extern int DontWarnLowRes;
+enum { MemoryPositionCount = 4 };
 
 // Settings file, below the host's configuration folder.
 extern const char* const SettingsFileName;
 
-// Reads the settings file; 1 when it was opened, 0 when it cannot be.
-int LoadSettings();
-// Writes the whole settings file anew.
-void SaveSettings();
+// Reads the settings file into the positions and the switch; 1 when it was
+// opened, 0 when it cannot be (then nothing changes).
+int LoadSettings(MemoryPosition (&positions)[MemoryPositionCount], int& dont_warn_low_res);
+// Writes the whole settings file anew: the switch, and each position that
+// lies within the limits below.
+void SaveSettings(const MemoryPosition (&positions)[MemoryPositionCount], int dont_warn_low_res);
+
+// Writes the target (degrees) as the scenario's LONLAT item.
+void WriteTargetItem(FILEHANDLE scenario, double lon, double lat);
+// Reads the display's saved lines up to the end of its block: true at each
+// LONLAT item, with lon and lat changed to what it holds (a number that cannot
+// be read, or is not finite, leaves its value as it was, and the latitude is
+// read only after the longitude); false when no line is left.
+bool ReadTargetItem(FILEHANDLE scenario, double& lon, double& lat);
 
 #endif

@@ -1,5 +1,6 @@
-// Coordinate text: case-blind search and trimming, the two typed-entry
-// handlers of the input box, and the display's readout formatters.
+// Coordinate text: case-blind search and trimming, number reading, the two
+// typed-entry grammars of the input box, the display's readout formatters,
+// and the encodings. Functions over values only.
 #ifndef TARVIK_TEXT_TEXT_H
 #define TARVIK_TEXT_TEXT_H
 
@@ -48,15 +49,50 @@ int Utf8ToWindows1252(const char* text, char* out, int size);
 
 // ---- Typed entries -------------------------------------------------------
 
-// Input-box handlers; user_data is the MFDTarvik that opened the box.
-// True when the entry was accepted and stored; a refusal changes nothing.
-bool OnTargetEntry(void* ignored, char* text, void* user_data);
-bool OnMemoryEntry(void* ignored, char* text, void* user_data);
-
-// Titles of the two input boxes.
+// Titles of the two input boxes, and the longest text each accepts.
 extern const char* const TargetEntryTitle;
 extern const char* const MemoryEntryTitle;
 enum { TargetEntryLength = 30, MemoryEntryLength = 50 };
+
+// A memory position's name keeps at most this many characters, typed or read
+// from the settings file.
+enum { MemoryNameLength = 16 };
+
+// Why a typed entry was refused; EntryRead when it was not.
+enum EntryRefusal {
+    EntryRead,
+    EntryTooShortOrLong,      // fewer than 2 characters, or more than the box's length
+    EntryWithoutHemispheres,  // no N or S, or no E or W
+    EntryWithoutNumber,       // a hemisphere letter without a number text of 2 characters
+    EntryOutOfRange,          // beyond 180 degrees of longitude or 90 of latitude
+    EntryWithoutName,         // a memory position's name of fewer than 2 characters
+    EntryNameBreaksSettings,  // a line break or ';' in the name
+};
+
+// A typed target, in degrees.
+struct TargetEntry {
+    EntryRefusal refusal;
+    double lon, lat;
+};
+// "33.438W 41.125N": two numbers, each followed by its hemisphere letter.
+TargetEntry ReadTargetEntry(const char* text);
+
+// A typed memory position: a name and two numbers, or a name and "current".
+enum { MemoryEntryNameSize = 30 };
+struct MemoryEntry {
+    EntryRefusal refusal;
+    // "current" was typed: lon and lat are not read, and the refusal speaks
+    // of the name only. The caller takes the craft's position, and tests it
+    // with IsEnterablePosition.
+    bool at_current_position;
+    char name[MemoryEntryNameSize];  // trimmed, at most MemoryNameLength characters
+    double lon, lat;                 // degrees
+};
+MemoryEntry ReadMemoryEntry(const char* text);
+
+// Within 180 degrees of longitude and 90 of latitude either way; a value
+// that is not a number or is infinite is not.
+bool IsEnterablePosition(double lon, double lat);
 
 // ---- Readouts ----------------------------------------------------------------
 

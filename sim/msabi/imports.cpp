@@ -64,36 +64,19 @@ void* Slot(Function function)
 
 // The vtables the host's constructors install; a derived class's
 // constructor replaces them with its own. Slot -1, where the type
-// information would be, is null.
+// information would be, is null. MFD and MFD2 differ in their Update(HDC)
+// and in MFD2's last slot; the slots between are the same.
+#define SHARED_MFD_SLOTS                                                                                  \
+    Slot(&MsAbiConsumeKeyBuffered), Slot(&MsAbiConsumeKeyImmediate), Slot(&MsAbiConsumeButton),           \
+        Slot(&MsAbiButtonLabel), Slot(&MsAbiButtonMenu), Slot(&MsAbiWriteStatus), Slot(&MsAbiReadStatus), \
+        Slot(&MsAbiStoreStatus), Slot(&MsAbiRecallStatus)
 void* const MfdVtableWithLocator[sim::msabi::SlotUpdateSurface + 1] = {
-    nullptr,
-    Slot(&BaseDeletingDestructor),
-    Slot(&PureUpdateDc),
-    Slot(&MsAbiConsumeKeyBuffered),
-    Slot(&MsAbiConsumeKeyImmediate),
-    Slot(&MsAbiConsumeButton),
-    Slot(&MsAbiButtonLabel),
-    Slot(&MsAbiButtonMenu),
-    Slot(&MsAbiWriteStatus),
-    Slot(&MsAbiReadStatus),
-    Slot(&MsAbiStoreStatus),
-    Slot(&MsAbiRecallStatus),
+    nullptr, Slot(&BaseDeletingDestructor), Slot(&PureUpdateDc), SHARED_MFD_SLOTS,
 };
 void* const Mfd2VtableWithLocator[sim::msabi::MfdSlotCount + 1] = {
-    nullptr,
-    Slot(&BaseDeletingDestructor),
-    Slot(&MsAbiMfd2UpdateDc),
-    Slot(&MsAbiConsumeKeyBuffered),
-    Slot(&MsAbiConsumeKeyImmediate),
-    Slot(&MsAbiConsumeButton),
-    Slot(&MsAbiButtonLabel),
-    Slot(&MsAbiButtonMenu),
-    Slot(&MsAbiWriteStatus),
-    Slot(&MsAbiReadStatus),
-    Slot(&MsAbiStoreStatus),
-    Slot(&MsAbiRecallStatus),
-    Slot(&MsAbiMfd2UpdateSurface),
+    nullptr, Slot(&BaseDeletingDestructor), Slot(&MsAbiMfd2UpdateDc), SHARED_MFD_SLOTS, Slot(&MsAbiMfd2UpdateSurface),
 };
+#undef SHARED_MFD_SLOTS
 
 void* Construct(Instance* self, void* const* vtable, DWORD width, DWORD height, VESSEL* vessel)
 {

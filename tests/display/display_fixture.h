@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/module_state.h"
 #include "display/display.h"
 #include "module/module.h"
 #include "storage/storage.h"
@@ -20,7 +19,7 @@ class DisplayTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testing_support::ResetModuleState();
+        ResetModuleState();
         memcpy(saved_memory_, MemoryPositions, sizeof saved_memory_);
         ResetWorld();
     }

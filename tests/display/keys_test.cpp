@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/module_host.h"
+#include "tests/support/targets.h"
 #include "text/text.h"
 
 namespace {
@@ -54,7 +55,7 @@ TEST_F(Keys, TheCurrentPositionIsKeptEvenWhenTheTableIsFull)
 {
     sim::Vessel* a = Vessel("A", "body=Moon lon=10 lat=-20");
     static char others[VesselTargetCount];
-    for (int i = 0; i < VesselTargetCount; ++i) PutVesselTarget(reinterpret_cast<VESSEL*>(&others[i]), 1, 2);
+    for (int i = 0; i < VesselTargetCount; ++i) testing_support::PutEntry(reinterpret_cast<VESSEL*>(&others[i]), 1, 2);
     sim::Display* display = Open(256, 256, a);
     MFDTarvik* d = Instance(display);
     EXPECT_TRUE(d->ConsumeKey(OAPI_KEY_C));
@@ -166,9 +167,7 @@ TEST_P(KeyTable, TakesTheKeyAsTheTableSays)
     Start();
     sim::Display* display = Open(256, 256, Vessel("A", "body=Moon lon=10 lat=-20"));
     MFDTarvik* d = Instance(display);
-    d->TargetLon = 1;
-    d->TargetLat = 2;
-    SetVesselTarget(d->Vessel, 1, 2);
+    SetVesselTarget(*d, 1, 2);
     d->MemoryPage = c.memory_page;
     d->LowResWarning = c.low_res_warning;
 

@@ -9,6 +9,7 @@
 
 #include "geometry/geometry.h"
 #include "tests/display/display_fixture.h"
+#include "tests/support/targets.h"
 
 namespace {
 
@@ -480,7 +481,7 @@ TEST_P(ErrorLines, EndTheDrawAndLeaveTheTargetAlone)
     state.body = c.body;
     MFDTarvik* display = OpenWithTarget(state, 10, 20);
     if (c.deleted) DeleteVessel("Lander");
-    PutVesselTarget(display->Vessel, 30, 40);
+    testing_support::PutEntry(display->Vessel, 30, 40);
     TargetChanged = 1;
 
     RecordingSurface surface = Draw(display);
@@ -534,10 +535,8 @@ TEST_F(Landing, TheFirstLandingDisplayToDrawConsumesTheChange)
     VESSEL* b = PutVessel("B", Hovering());
     MFDTarvik* display_a = Open(512, 1024, a);
     MFDTarvik* display_b = Open(512, 1024, b);
-    display_a->TargetLon = display_b->TargetLon = 1;
-    display_a->TargetLat = display_b->TargetLat = 2;
-    SetVesselTarget(a, 1, 2);
-    SetVesselTarget(b, 1, 2);
+    SetVesselTarget(*display_a, 1, 2);
+    SetVesselTarget(*display_b, 1, 2);
 
     double lon = 10.5, lat = -20.5;
     ASSERT_EQ(AccessVesselTarget(a, 1, &lon, &lat), 1);

@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/module_state.h"
 #include "display/display.h"
 #include "module/module.h"
 #include "sim/sim.h"
@@ -28,7 +27,7 @@ protected:
 
     void SetUp() override
     {
-        testing_support::ResetModuleState();
+        ResetModuleState();
 
         host.Reset();
         host.SetOutput(&output);

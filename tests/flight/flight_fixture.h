@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/module_state.h"
 #include "display/display.h"
 #include "flight/flight.h"
 #include "module/module.h"
@@ -20,7 +19,7 @@ class FlightTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testing_support::ResetModuleState();
+        ResetModuleState();
         host_.Reset();
         host_.SetOutput(&host_output_);
     }

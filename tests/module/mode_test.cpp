@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/module_host.h"
+#include "tests/support/targets.h"
 #include "text/text.h"
 
 namespace {
@@ -181,7 +182,7 @@ TEST_F(ModeMessages, ANewInstanceClaimsAnEntryOrAdoptsTheStoredTarget)
 TEST_F(ModeMessages, WithTheTableFullANewVesselStartsWithoutTarget)
 {
     static char others[VesselTargetCount];
-    for (int i = 0; i < VesselTargetCount; ++i) PutVesselTarget(reinterpret_cast<VESSEL*>(&others[i]), 1, 2);
+    for (int i = 0; i < VesselTargetCount; ++i) testing_support::PutEntry(reinterpret_cast<VESSEL*>(&others[i]), 1, 2);
     sim::Vessel* late = Vessel("Late", "body=Moon");
     sim::Display* display = Open(256, 256, late);
     EXPECT_EQ(Instance(display)->TargetLon, 9999);

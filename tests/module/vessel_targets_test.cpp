@@ -2,11 +2,17 @@
 // identities here, so distinct addresses stand in for them.
 #include <string.h>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "module/module.h"
+#include "tests/support/targets.h"
 
 namespace {
+
+using testing_support::PutEntry;
+using testing_support::SetEntry;
 
 VESSEL* FakeVessel(int n)
 {
@@ -18,8 +24,7 @@ class VesselTargetTable : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        memset(VesselTargets, 0, sizeof VesselTargets);
-        TargetChanged = 0;
+        ResetModuleState();
     }
     static int ClaimedEntries()
     {
@@ -31,9 +36,9 @@ protected:
 
 TEST_F(VesselTargetTable, PutClaimsTheFirstFreeEntryThenOverwritesTheVesselsOwn)
 {
-    PutVesselTarget(FakeVessel(1), 1, 2);
-    PutVesselTarget(FakeVessel(2), 3, 4);
-    PutVesselTarget(FakeVessel(1), 5, 6);
+    PutEntry(FakeVessel(1), 1, 2);
+    PutEntry(FakeVessel(2), 3, 4);
+    PutEntry(FakeVessel(1), 5, 6);
     EXPECT_EQ(VesselTargets[0].vessel, FakeVessel(1));
     EXPECT_EQ(VesselTargets[0].lon, 5);
     EXPECT_EQ(VesselTargets[0].lat, 6);
@@ -43,12 +48,12 @@ TEST_F(VesselTargetTable, PutClaimsTheFirstFreeEntryThenOverwritesTheVesselsOwn)
 
 TEST_F(VesselTargetTable, SetChangesOnlyAnExistingEntry)
 {
-    SetVesselTarget(FakeVessel(1), 1, 2);
+    SetEntry(FakeVessel(1), 1, 2);
     EXPECT_EQ(ClaimedEntries(), 0);
     EXPECT_EQ(FindVesselTarget(FakeVessel(1)), nullptr);
 
-    PutVesselTarget(FakeVessel(1), 9999, 9999);
-    SetVesselTarget(FakeVessel(1), 10, 20);
+    PutEntry(FakeVessel(1), 9999, 9999);
+    SetEntry(FakeVessel(1), 10, 20);
     ASSERT_NE(FindVesselTarget(FakeVessel(1)), nullptr);
     EXPECT_EQ(FindVesselTarget(FakeVessel(1))->lon, 10);
     EXPECT_EQ(FindVesselTarget(FakeVessel(1))->lat, 20);
@@ -56,11 +61,11 @@ TEST_F(VesselTargetTable, SetChangesOnlyAnExistingEntry)
 
 TEST_F(VesselTargetTable, AFullTableStoresNothingForANewVessel)
 {
-    for (int i = 0; i < VesselTargetCount; ++i) PutVesselTarget(FakeVessel(i), i, -i);
+    for (int i = 0; i < VesselTargetCount; ++i) PutEntry(FakeVessel(i), i, -i);
     ASSERT_EQ(ClaimedEntries(), VesselTargetCount);
 
     VESSEL* late = FakeVessel(VesselTargetCount);
-    PutVesselTarget(late, 1, 1);
+    PutEntry(late, 1, 1);
     EXPECT_EQ(FindVesselTarget(late), nullptr);
     double lon = 7, lat = 8;
     EXPECT_EQ(AccessVesselTarget(late, 1, &lon, &lat), 0);
@@ -78,7 +83,7 @@ TEST_F(VesselTargetTable, AccessReadsAndSetsKnownVesselsOnly)
     EXPECT_EQ(lat, -2.5);
     EXPECT_EQ(TargetChanged, 0);
 
-    PutVesselTarget(FakeVessel(3), 9999, 9999);
+    PutEntry(FakeVessel(3), 9999, 9999);
     EXPECT_EQ(AccessVesselTarget(FakeVessel(3), 0, &lon, &lat), 1);
     EXPECT_EQ(lon, 9999);
     EXPECT_EQ(lat, 9999);
@@ -102,7 +107,7 @@ TEST_F(VesselTargetTable, AccessIgnoresNullArguments)
     EXPECT_EQ(lon, 3);
     EXPECT_EQ(TargetChanged, 0);
 
-    PutVesselTarget(FakeVessel(1), 5, 6);
+    PutEntry(FakeVessel(1), 5, 6);
     EXPECT_EQ(AccessVesselTarget(FakeVessel(1), 0, nullptr, &lat), 0);
     EXPECT_EQ(AccessVesselTarget(FakeVessel(1), 1, &lon, nullptr), 0);
     EXPECT_EQ(FindVesselTarget(FakeVessel(1))->lon, 5);
@@ -110,7 +115,7 @@ TEST_F(VesselTargetTable, AccessIgnoresNullArguments)
 
 TEST_F(VesselTargetTable, ValuesAreStoredWithoutARangeTest)
 {
-    PutVesselTarget(FakeVessel(1), 0, 0);
+    PutEntry(FakeVessel(1), 0, 0);
     double lon = 1e300, lat = -1e300;
     EXPECT_EQ(AccessVesselTarget(FakeVessel(1), 1, &lon, &lat), 1);
     double read_lon = 0, read_lat = 0;
@@ -120,3 +125,62 @@ TEST_F(VesselTargetTable, ValuesAreStoredWithoutARangeTest)
 }
 
 }  // namespace
+
+TEST_F(VesselTargetTable, AccessSetsNoValueThatIsNotFinite)
+{
+    // As a scenario's item reads: such a value leaves its field as it was,
+    // and the latitude is taken only after the longitude; finite values are
+    // taken untested for range.
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double lon, lat;
+        double entry_lon, entry_lat;
+    } cases[] = {
+        {nan, inf, 1, 2}, {inf, -inf, 1, 2}, {nan, 5, 1, 2}, {5, nan, 5, 2}, {5, -inf, 5, 2}, {1e300, -1e300, 1e300, -1e300},
+    };
+    for (const auto& c : cases) {
+        PutEntry(FakeVessel(1), 1, 2);
+        TargetChanged = 0;
+        double lon = c.lon, lat = c.lat;
+        EXPECT_EQ(AccessVesselTarget(FakeVessel(1), 1, &lon, &lat), 1);
+        EXPECT_EQ(FindVesselTarget(FakeVessel(1))->lon, c.entry_lon) << c.lon << " " << c.lat;
+        EXPECT_EQ(FindVesselTarget(FakeVessel(1))->lat, c.entry_lat) << c.lon << " " << c.lat;
+        EXPECT_EQ(TargetChanged, 1);
+    }
+}
+
+TEST_F(VesselTargetTable, EachWaySetsTheDisplayAndTheEntryTogether)
+{
+    InstanceTarget display;
+    display.Vessel = FakeVessel(1);
+    SetVesselTarget(display, 1, 2);  // no entry yet: the display alone
+    EXPECT_EQ(display.TargetLon, 1);
+    EXPECT_EQ(display.TargetLat, 2);
+    EXPECT_EQ(ClaimedEntries(), 0);
+
+    AdoptVesselTarget(display);  // claims an entry holding the display's
+    ASSERT_NE(FindVesselTarget(FakeVessel(1)), nullptr);
+    EXPECT_EQ(FindVesselTarget(FakeVessel(1))->lon, 1);
+
+    PutVesselTarget(display, 3, 4);
+    SetVesselTarget(display, 5, 6);
+    EXPECT_EQ(display.TargetLon, 5);
+    EXPECT_EQ(FindVesselTarget(FakeVessel(1))->lat, 6);
+
+    InstanceTarget opened_later;  // adopts the vessel's
+    opened_later.Vessel = FakeVessel(1);
+    AdoptVesselTarget(opened_later);
+    EXPECT_EQ(opened_later.TargetLon, 5);
+    EXPECT_EQ(opened_later.TargetLat, 6);
+    EXPECT_EQ(ClaimedEntries(), 1);
+
+    double lon = 7, lat = 8;
+    ASSERT_EQ(AccessVesselTarget(FakeVessel(1), 1, &lon, &lat), 1);
+    TakeChangedTarget(display);
+    EXPECT_EQ(display.TargetLon, 7);
+    EXPECT_EQ(display.TargetLat, 8);
+    EXPECT_EQ(TargetChanged, 0);
+    TakeChangedTarget(opened_later);  // the flag is consumed: nothing taken
+    EXPECT_EQ(opened_later.TargetLon, 5);
+}

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/module_state.h"
 #include "display/display.h"
 #include "module/module.h"
 #include "pictures/pictures.h"
@@ -40,7 +39,7 @@ protected:
     void SetUp() override
     {
         memcpy(saved_memory_, MemoryPositions, sizeof saved_memory_);
-        testing_support::ResetModuleState();
+        ResetModuleState();
         host.Reset();
         host.SetOutput(&output);
         host.SetPngWriter(sim::FramedPngWriter(host));

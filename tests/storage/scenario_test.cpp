@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/module_host.h"
+#include "tests/support/targets.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ protected:
         std::string error;
         ASSERT_TRUE(host.SaveScenario(file_, error)) << error;
         ASSERT_TRUE(host.Stop(error)) << error;
-        testing_support::ResetModuleState();
+        ResetModuleState();
         Start();
         ASSERT_TRUE(host.LoadScenario(file_, error)) << error;
     }
@@ -57,6 +58,17 @@ protected:
         if (!(isnan(lat) && isnan(table_lat))) {
             EXPECT_EQ(table_lat, lat);
         }
+    }
+    // A display of A given this target, saved, and loaded afresh: the target
+    // it gets.
+    void ReloadTarget(double given_lon, double given_lat, double& lon, double& lat)
+    {
+        host.CloseAllDisplays();
+        MFDTarvik* d = Instance(Open(256, 256, Vessel("A", "body=Moon")));
+        d->TargetLon = given_lon;
+        d->TargetLat = given_lat;
+        SaveAndReload(lon, lat);
+        host.CloseAllDisplays();
     }
     std::string SavedLine()
     {
@@ -122,19 +134,14 @@ TEST_F(ScenarioLine, TwoDisplaysKeepTheirOwnTargets)
 
 TEST_F(ScenarioLine, ATargetOfAnySizeIsWrittenAsANumberThatReadsBack)
 {
-    // Set by another add-on: nothing range-tests it, and fixed notation of
-    // such values needs more than the item's 256 bytes.
-    const double inf = std::numeric_limits<double>::infinity();
+    // Set by another add-on: nothing range-tests a finite value, and fixed
+    // notation of such values needs more than the item's 256 bytes.
     const struct {
         double lon, lat;
-    } cases[] = {{1e121, -1e121}, {-1.7976931348623157e308, 4.9e-324}, {inf, -inf}, {123456789.123456, 1e200}};
+    } cases[] = {{1e121, -1e121}, {-1.7976931348623157e308, 4.9e-324}, {123456789.123456, 1e200}};
     for (const auto& c : cases) {
-        host.CloseAllDisplays();
-        MFDTarvik* d = Instance(Open(256, 256, Vessel("A", "body=Moon")));
-        d->TargetLon = c.lon;
-        d->TargetLat = c.lat;
         double lon = 0, lat = 0;
-        SaveAndReload(lon, lat);
+        ReloadTarget(c.lon, c.lat, lon, lat);
         EXPECT_LE(SavedLine().size(), 255u + 8);
         if (fabs(c.lon) < 1e100) {
             EXPECT_NEAR(lon, c.lon, 1e-6);
@@ -142,19 +149,25 @@ TEST_F(ScenarioLine, ATargetOfAnySizeIsWrittenAsANumberThatReadsBack)
             EXPECT_EQ(lon, c.lon) << SavedLine();
         }
         EXPECT_EQ(lat, fabs(c.lat) < 1e-300 ? lat : c.lat) << SavedLine();
-        host.CloseAllDisplays();
     }
 }
 
-TEST_F(ScenarioLine, ATargetThatIsNotANumberStaysOne)
+TEST_F(ScenarioLine, ATargetThatIsNotFiniteIsNotReadBack)
 {
-    MFDTarvik* d = Instance(Open(256, 256, Vessel("A", "body=Moon")));
-    d->TargetLon = NAN;
-    d->TargetLat = 12;
-    double lon = 0, lat = 0;
-    SaveAndReload(lon, lat);
-    EXPECT_TRUE(isnan(lon)) << SavedLine();
-    EXPECT_EQ(lat, 12);
+    // Written as it stands, but read as a number that cannot be read: the
+    // reloaded display keeps what it adopted, and a finite longitude before a
+    // latitude that is not finite is still taken.
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double lon, lat;
+        double read_lon, read_lat;
+    } cases[] = {{NAN, 12, 9999, 9999}, {inf, -inf, 9999, 9999}, {12, NAN, 12, 9999}};
+    for (const auto& c : cases) {
+        double lon = 0, lat = 0;
+        ReloadTarget(c.lon, c.lat, lon, lat);
+        EXPECT_EQ(lon, c.read_lon) << SavedLine();
+        EXPECT_EQ(lat, c.read_lat) << SavedLine();
+    }
 }
 
 // LoadState on an instance that adopted the target 1, 2, while another add-on
@@ -176,7 +189,7 @@ TEST_P(LoadedLines, SetTheTargetAndTheVesselsEntry)
     const LoadCase& c = GetParam();
     Start();
     sim::Vessel* a = Vessel("A", "body=Moon");
-    PutVesselTarget(a->object, 1, 2);
+    testing_support::PutEntry(a->object, 1, 2);
     sim::Display* display = Open(256, 256, a);
     double lon = 30, lat = 40;
     ASSERT_EQ(AccessVesselTarget(a->object, 1, &lon, &lat), 1);
@@ -198,8 +211,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"no number after the key", {"LONLAT north"}, 1, 2, 1, 2},
                       LoadCase{"text after the numbers", {"LonLat -3.5 4.25 trailing"}, -3.5, 4.25, -3.5, 4.25},
                       LoadCase{"no separator before a sign", {"LONLAT-3.5 4.25"}, -3.5, 4.25, -3.5, 4.25},
-                      LoadCase{"numbers beyond a double's range", {"LONLAT 1e999 -1e999"}, HUGE_VAL, -HUGE_VAL,
-                               HUGE_VAL, -HUGE_VAL},
+                      LoadCase{"numbers beyond a double's range", {"LONLAT 1e999 -1e999"}, 1, 2, 1, 2},
+                      LoadCase{"not a number and infinity", {"LONLAT nan inf"}, 1, 2, 1, 2},
+                      LoadCase{"a finite longitude, an infinite latitude", {"LONLAT 5 -infinity"}, 5, 2, 5, 2},
+                      LoadCase{"after a finite line", {"LONLAT 5 6", "LONLAT NAN 7"}, 5, 6, 5, 6},
                       LoadCase{"two lines, the last decides", {"LONLAT 5 6", "OTHER 7 8", "LONLAT 9 10"}, 9, 10, 9, 10},
                       LoadCase{"a later line without numbers", {"LONLAT 5 6", "LONLATX"}, 5, 6, 5, 6},
                       LoadCase{"no LONLAT line", {"OTHER 5 6", "LONLA 7 8", "LONLA"}, 1, 2, 30, 40},

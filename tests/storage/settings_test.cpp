@@ -94,7 +94,7 @@ TEST_P(SettingsFile, LoadsAndSavesBack)
 {
     const SettingsCase& c = GetParam();
     WriteConfigFile(SettingsFileName, c.file);
-    EXPECT_EQ(LoadSettings(), 1);
+    EXPECT_EQ(LoadSettings(MemoryPositions, DontWarnLowRes), 1);
     EXPECT_EQ(DontWarnLowRes, c.dont_warn);
     EXPECT_STREQ(MemoryPositions[0].name, c.name1);
     EXPECT_EQ(MemoryPositions[0].lon, c.lon1);
@@ -103,7 +103,7 @@ TEST_P(SettingsFile, LoadsAndSavesBack)
         for (int i = MemoryNameLength; i < 24; ++i) EXPECT_EQ(slot.name[i], 0) << "slot " << &slot - MemoryPositions;
     }
     if (!c.saved.empty()) {
-        SaveSettings();
+        SaveSettings(MemoryPositions, DontWarnLowRes);
         EXPECT_EQ(Settings(), c.saved);
     }
     EXPECT_FALSE(host.Failed()) << output.str();
@@ -118,7 +118,7 @@ TEST_F(ModuleHost, AMissingFileLeavesEverythingAsItWas)
 {
     MemoryPositions[2].lon = 42;
     DontWarnLowRes = 1;
-    EXPECT_EQ(LoadSettings(), 0);
+    EXPECT_EQ(LoadSettings(MemoryPositions, DontWarnLowRes), 0);
     EXPECT_EQ(MemoryPositions[2].lon, 42);
     EXPECT_EQ(DontWarnLowRes, 1);
     EXPECT_STREQ(MemoryPositions[0].name, "Brighton/Moon");
@@ -130,7 +130,7 @@ TEST_F(ModuleHost, ANotANumberSlotIsNotSaved)
     MemoryPositions[0].lat = NAN;
     MemoryPositions[3].lon = 180.0009;  // just inside the saving limits
     MemoryPositions[3].lat = -90.009;
-    SaveSettings();
+    SaveSettings(MemoryPositions, DontWarnLowRes);
     const std::string saved = Settings();
     EXPECT_EQ(saved.find("MEM1"), std::string::npos) << saved;
     EXPECT_NE(saved.find("POS4 = 180.0009000|-90.0090000\n"), std::string::npos) << saved;

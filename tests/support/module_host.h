@@ -14,11 +14,10 @@
 #include <gtest/gtest.h>
 
 #include "display/display.h"
-#include "module/module.h"
 #include "sim/sim.h"
 #include "storage/storage.h"
 #include "tests/support/host_fixture.h"
-#include "tests/support/module_state.h"
+#include "module/module.h"
 
 namespace testing_support {
 

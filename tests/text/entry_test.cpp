@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/module_state.h"
 #include "display/display.h"
 #include "module/module.h"
 #include "sim/sim.h"
@@ -43,7 +42,7 @@ class HandlerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testing_support::ResetModuleState();
+        ResetModuleState();
         sim::Host& host = sim::Host::Get();
         host.Reset();
         host.SetOutput(&host_output_);
@@ -425,7 +424,7 @@ TEST_F(HandlerTest, MemoryEntryIsSavedToTheSettingsFile)
     ASSERT_TRUE(OnMemoryEntry(nullptr, typed, instance));
     // Read back through the module's own reader: the file holds all four.
     memset(MemoryPositions, 0, sizeof MemoryPositions);
-    ASSERT_EQ(LoadSettings(), 1);
+    ASSERT_EQ(LoadSettings(MemoryPositions, DontWarnLowRes), 1);
     EXPECT_STREQ(MemoryPositions[0].name, KnownSlots[0].name);
     EXPECT_STREQ(MemoryPositions[1].name, "Seven Seas");
     EXPECT_EQ(MemoryPositions[1].lon, 10.5);
@@ -502,6 +501,41 @@ TEST_F(HandlerTest, MemoryEntryWithoutALiveInstanceIsRefused)
     EXPECT_FALSE(OnMemoryEntry(nullptr, numbers, &inert));
     EXPECT_FALSE(OnMemoryEntry(nullptr, nullptr, instance));
     ExpectUnchanged(before);
+}
+
+// The grammars alone: what each read, or why it refused.
+TEST(EntryGrammar, SaysWhyAnEntryIsRefused)
+{
+    const struct {
+        const char* text;
+        bool memory;
+        EntryRefusal refusal;
+    } cases[] = {
+        {"33.438W 41.125N", false, EntryRead},
+        {"x", false, EntryTooShortOrLong},
+        {"33.438W", false, EntryWithoutHemispheres},
+        {"5W 10N", false, EntryWithoutNumber},
+        {"190W 10N", false, EntryOutOfRange},
+        {"Base 33.438W 41.118N", true, EntryRead},
+        {"Home", true, EntryWithoutHemispheres},
+        {"A 33.438W 41.118N", true, EntryWithoutName},
+        {"Pad;x 10E 20N", true, EntryNameBreaksSettings},
+        {"current", true, EntryWithoutName},
+        {"Home current", true, EntryRead},
+    };
+    for (const auto& c : cases) {
+        const EntryRefusal refusal = c.memory ? ReadMemoryEntry(c.text).refusal : ReadTargetEntry(c.text).refusal;
+        EXPECT_EQ(refusal, c.refusal) << c.text;
+    }
+    const ::TargetEntry target = ReadTargetEntry("130.841E 12.462S");
+    EXPECT_EQ(target.lon, 130.841);
+    EXPECT_EQ(target.lat, -12.462);
+    const ::MemoryEntry memory = ReadMemoryEntry("Seven Seas 10.5E 20.5N");
+    EXPECT_STREQ(memory.name, "Seven Seas");
+    EXPECT_FALSE(memory.at_current_position);
+    EXPECT_EQ(memory.lon, 10.5);
+    EXPECT_TRUE(ReadMemoryEntry("Home CURRENT").at_current_position);
+    EXPECT_STREQ(ReadMemoryEntry("Home CURRENT").name, "Home");
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/module_state.h"
 #include "display/display.h"
 #include "flight/flight.h"
 #include "module/module.h"
@@ -56,7 +55,7 @@ class CockpitTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testing_support::ResetModuleState();
+        ResetModuleState();
         host_.Reset();
         host_.SetOutput(&host_output_);
         int result = 0;
