@@ -21,5 +21,8 @@ set_target_properties(TarvikAutoland PROPERTIES PREFIX "" OUTPUT_NAME TarvikAuto
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/plugin)
 target_link_options(TarvikAutoland PRIVATE -Wl,-Bsymbolic)
 
-# Its tests fly it in the stand-in.
+# Its tests fly it in the stand-in, linked in and as the plug-ins.
 set(TARVIK_TEST_LIBS_autoland tarvik_autoland tarvik_sim tarvik_module)
+# The plug-ins resolve their host calls into the test program.
+cmake_language(DEFER CALL add_dependencies test-autoland TarvikAutoland TarvikMFD)
+cmake_language(DEFER CALL set_target_properties test-autoland PROPERTIES ENABLE_EXPORTS ON)

@@ -35,13 +35,13 @@ void AddCouple(sim::Craft& craft, int group, int along, int push, double arm, do
     }
 }
 
-// A lander: 9 t with 4 t of propellant, hover engines of the given thrust,
+// A lander of 5 t with propellant, hover engines of the given thrust,
 // attitude thrusters for pitch, yaw and bank.
-sim::Craft Lander(double hover_thrust)
+sim::Craft Lander(double hover_thrust, double propellant)
 {
     sim::Craft craft;
     craft.empty_mass = 5000;
-    craft.propellant = 4000;
+    craft.propellant = propellant;
     craft.pmi[0] = craft.pmi[1] = craft.pmi[2] = 2;
     for (int i = 0; i < 2 && hover_thrust > 0; ++i) {
         sim::Thruster hover;
@@ -67,21 +67,24 @@ struct Start {
     double north, east;  // m from the target to the start
     double toward;       // m/s toward the target
     double hover_thrust; // N
+    double propellant;   // kg
     bool target;         // Tarvik has one
     double target_lon_shift;  // degrees added to the target's longitude
     AutolandReason refusal;   // NoReason: it must land
 };
 
 const Start Starts[] = {
-    {"landing-300m", 100, -300, 0, 0, 22000, true, 0, NoReason},
-    {"downrange-5km", 1000, -3000, -4000, 30, 22000, true, 0, NoReason},
-    {"too-weak", 100, -300, 0, 0, 12000, true, 0, ReasonHoverTooWeak},
-    {"no-hover", 100, -300, 0, 0, 0, true, 0, ReasonNoHoverEngines},
-    {"no-target", 100, -300, 0, 0, 22000, false, 0, ReasonNoTarget},
-    {"far-side", 100, -300, 0, 0, 22000, true, 180, ReasonBeyondReach},
+    {"landing-300m", 100, -300, 0, 0, 22000, 4000, true, 0, NoReason},
+    {"downrange-5km", 1000, -3000, -4000, 30, 22000, 4000, true, 0, NoReason},
+    {"too-weak", 100, -300, 0, 0, 12000, 4000, true, 0, ReasonHoverTooWeak},
+    {"no-hover", 100, -300, 0, 0, 0, 4000, true, 0, ReasonNoHoverEngines},
+    {"no-target", 100, -300, 0, 0, 22000, 4000, false, 0, ReasonNoTarget},
+    {"far-side", 100, -300, 0, 0, 22000, 4000, true, 180, ReasonBeyondReach},
+    {"little-propellant", 1000, -3000, -4000, 30, 22000, 600, true, 0, ReasonTooLittlePropellant},
+    {"landed", 0, -300, 0, 0, 22000, 4000, true, 0, ReasonLanded},
 };
 
-class AutolandFlight : public ::testing::TestWithParam<Start> {
+class AutolandWorld : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -117,7 +120,7 @@ protected:
         s.vn = -start.north / distance * start.toward;
         s.ve = -start.east / distance * start.toward;
         s.heading = 30;  // not toward the target: the autoland need not yaw
-        host_.MakeCraft(*vessel, Lander(start.hover_thrust));
+        host_.MakeCraft(*vessel, Lander(start.hover_thrust, start.propellant));
         EXPECT_NE(host_.OpenDisplay(512, 512, *vessel, error), nullptr) << error;
         if (start.target) {
             TarvikAccessFunc access = reinterpret_cast<TarvikAccessFunc>(host_.Mode()->record.context);
@@ -147,6 +150,8 @@ protected:
     std::ostringstream host_output_;
 };
 
+class AutolandFlight : public AutolandWorld, public ::testing::WithParamInterface<Start> {};
+
 TEST_P(AutolandFlight, LandsOrRefuses)
 {
     const Start& start = GetParam();
@@ -165,10 +170,11 @@ TEST_P(AutolandFlight, LandsOrRefuses)
     }
     EXPECT_NE(status->phase, PhaseOff) << ReasonText(status->reason);
     const double step = 0.02;
-    double time = 0;
+    double time = 0, most_tilt = 0;
     while (!vessel.craft.touched_down && time < 1500) {
         host_.Step(step);
         time += step;
+        most_tilt = fmax(most_tilt, acos(fmin(1.0, vessel.craft.rotation[1][1])) * sim::DegreesPerRadian);
         ASSERT_NE(status->phase, PhaseOff) << ReasonText(status->reason) << " at " << time << " s";
     }
     ASSERT_TRUE(vessel.craft.touched_down) << "not down after " << time << " s; " << PhaseName(status->phase)
@@ -179,9 +185,11 @@ TEST_P(AutolandFlight, LandsOrRefuses)
     const double east = (vessel.state.lon - TargetLon) * sim::RadiansPerDegree * MoonRadius * cos(TargetLat * sim::RadiansPerDegree);
     const double miss = sqrt(north * north + east * east);
     const double horizontal = sqrt(v[0] * v[0] + v[2] * v[2]);
-    printf("%s: down in %.1f s, %.2f m from the target, vertical %.2f m/s, horizontal %.3f m/s, tilt %.2f deg, "
-           "propellant used %.0f kg\n",
-           start.label, time, miss, v[1], horizontal, vessel.craft.touchdown_tilt, propellant - vessel.craft.propellant);
+    printf("%s: down in %.1f s, %.2f m from the target, vertical %.2f m/s, horizontal %.3f m/s, tilt %.2f deg "
+           "(at most %.1f on the way), propellant used %.0f kg\n",
+           start.label, time, miss, v[1], horizontal, vessel.craft.touchdown_tilt, most_tilt,
+           propellant - vessel.craft.propellant);
+    EXPECT_GT(most_tilt, 2.0) << "the horizontal is flown by tilting";
     EXPECT_LE(miss, 1.0);
     EXPECT_LE(fabs(v[1]), 0.5);
     EXPECT_LE(horizontal, 0.2);
@@ -196,5 +204,83 @@ INSTANTIATE_TEST_SUITE_P(Starts, AutolandFlight, ::testing::ValuesIn(Starts),
                              for (char& c : name) c = c == '-' ? '_' : c;
                              return name;
                          });
+
+// Let go in flight, by its button or its key: the engines are off at once,
+// and nothing of the autoland acts any more while the vessel falls.
+TEST_F(AutolandWorld, LetGo)
+{
+    for (int by_button = 0; by_button < 2; ++by_button) {
+        SCOPED_TRACE(by_button ? "button OFF" : "key X");
+        TearDown();
+        SetUp();
+        sim::Vessel& vessel = Place(Starts[1]);
+        ASSERT_TRUE(host_.PressKey(*autoland_display_, OAPI_KEY_E));
+        host_.Step(0.02, 500);
+        const AutolandStatus* status = AutolandStatusOf(vessel.object);
+        ASSERT_NE(status->phase, PhaseOff);
+        EXPECT_GT(vessel.craft.group_levels[THGROUP_HOVER], 0);
+        if (by_button) {
+            EXPECT_TRUE(host_.PressButton(*autoland_display_, 1, PANEL_MOUSE_LBDOWN));
+        } else {
+            EXPECT_TRUE(host_.PressKey(*autoland_display_, OAPI_KEY_X));
+        }
+        EXPECT_EQ(status->phase, PhaseOff);
+        EXPECT_EQ(status->reason, ReasonPilot);
+        EXPECT_NE(Page().find("Let go by the pilot"), std::string::npos);
+        for (int i = 0; i < 100; ++i) {
+            host_.Step(0.02);
+            for (const auto& level : vessel.craft.group_levels) ASSERT_EQ(level.second, 0) << "group " << level.first;
+        }
+    }
+}
+
+// Without Tarvik the autoland says so and commands nothing.
+TEST_F(AutolandWorld, NoTarvik)
+{
+    std::string error;
+    host_.Stop(error);
+    host_.Reset();
+    host_.StartLinkedAddon(AutolandInit, AutolandExit, AutolandPreStep);
+    sim::Vessel* vessel = host_.MakeVessel("Lander", error);
+    vessel->state.body = "Moon";
+    vessel->state.alt = 100;
+    host_.MakeCraft(*vessel, Lander(22000, 4000));
+    autoland_display_ = host_.OpenDisplay(512, 512, *vessel, error, 0, sim::Host::OpenedBy::Pilot,
+                                          host_.AddonMode(AUTOLAND_MODE_NAME));
+    ASSERT_NE(autoland_display_, nullptr) << error;
+    EXPECT_TRUE(host_.PressKey(*autoland_display_, OAPI_KEY_E));
+    EXPECT_EQ(AutolandStatusOf(vessel->object)->reason, ReasonNoTarvik);
+    EXPECT_NE(Page().find("Tarvik is not loaded"), std::string::npos);
+    host_.Step(0.02, 10);
+    EXPECT_EQ(vessel->craft.group_levels[THGROUP_HOVER], 0);
+    host_.StopAddons();
+}
+
+// The plug-ins as the host loads them: Tarvik, then the autoland, whose
+// mode registers under its name and key and whose opcPreStep export flies
+// the Landing scenario's start down onto the target.
+TEST_F(AutolandWorld, PlugIns)
+{
+    std::string error;
+    host_.Stop(error);
+    host_.Reset();
+    int result = 0;
+    ASSERT_TRUE(host_.Start(TARVIK_BINARY_DIR "/plugin/TarvikMFD.so", result, error)) << error;
+    ASSERT_TRUE(host_.StartAddon(TARVIK_BINARY_DIR "/plugin/TarvikAutoland.so", error)) << error;
+    const sim::RegisteredMode* mode = host_.AddonMode(AUTOLAND_MODE_NAME);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->record.key, DWORD(OAPI_KEY_K));
+    EXPECT_NE(mode->id, host_.Mode()->id);
+    sim::Vessel& vessel = Place(Starts[0]);
+    ASSERT_TRUE(host_.PressKey(*autoland_display_, OAPI_KEY_E));
+    EXPECT_NE(Page().find("Phase: APPROACH"), std::string::npos) << Page();
+    for (int i = 0; i < 20000 && !vessel.craft.touched_down; ++i) host_.Step(0.02);
+    host_.Step(0.02, 2);
+    ASSERT_TRUE(vessel.craft.touched_down);
+    EXPECT_NE(Page().find("Phase: TOUCHDOWN"), std::string::npos) << Page();
+    const double north = (vessel.state.lat - TargetLat) * sim::RadiansPerDegree * MoonRadius;
+    EXPECT_LE(fabs(north), 1.0);
+    EXPECT_LE(fabs(vessel.craft.touchdown_velocity[1]), 0.5);
+}
 
 }  // namespace
