@@ -1,13 +1,55 @@
 // The autoland's display mode: a status page with the buttons ENG and OFF,
 // its registration, and the plug-in's exports.
-#include <stdio.h>
-
 #include "autoland/autoland.h"
 
 namespace {
 
 int ModeId = 0;
-char Line[128];
+
+// The line being made, and its length; every append is bounded by it. The
+// plug-in formats its own numbers: the host's process offers no C library
+// formatter it could rely on alike on every platform.
+char Line[96];
+int LineLength = 0;
+
+void Start()
+{
+    LineLength = 0;
+    Line[0] = 0;
+}
+
+void Add(const char* text)
+{
+    while (*text != 0 && LineLength < static_cast<int>(sizeof Line) - 1) Line[LineLength++] = *text++;
+    Line[LineLength] = 0;
+}
+
+// A number in fixed point with the given decimals, at least width digits
+// before the point (zeros in front); beyond a billion, or not a number, "---".
+void AddNumber(double value, int decimals, int width = 1)
+{
+    if (!(value > -1e9 && value < 1e9)) return Add("---");
+    double scale = 1;
+    for (int i = 0; i < decimals; ++i) scale *= 10;
+    const bool negative = value < 0;
+    const double magnitude = (negative ? -value : value) * scale + 0.5;
+    unsigned long long units = static_cast<unsigned long long>(magnitude);
+    char digits[32];
+    int count = 0;
+    while ((units > 0 || count <= decimals || count < decimals + width) && count < 30) {
+        digits[count++] = static_cast<char>('0' + units % 10);
+        units /= 10;
+    }
+    if (negative && static_cast<unsigned long long>(magnitude) != 0) Add("-");
+    char text[40];
+    int length = 0;
+    for (int i = count - 1; i >= 0; --i) {
+        text[length++] = digits[i];
+        if (i == decimals && decimals > 0) text[length++] = '.';
+    }
+    text[length] = 0;
+    Add(text);
+}
 
 const char* const ButtonLabels[2] = {"ENG", "OFF"};
 const MFDBUTTONMENU ButtonMenu[2] = {
@@ -60,39 +102,57 @@ public:
         const int x = static_cast<int>(cw > 0 ? cw : DisplayWidth / 40);
         auto put = [&](DWORD colour) {
             surface->SetTextColor(colour);
-            int length = 0;
-            while (Line[length] != 0) ++length;
-            surface->Text(x, y, Line, length);
+            surface->Text(x, y, Line, LineLength);
             y += height;
+            Start();
         };
-        snprintf(Line, sizeof Line, "Tarvik Autoland");
+        const DWORD green = 0x0000FF00;
+        Start();
+        Add("Tarvik Autoland");
         put(0x00FFFFFF);
         AutolandStatus* s = AutolandStatusOf(pV);
         if (s == 0) {
-            snprintf(Line, sizeof Line, "No vessel");
+            Add("No vessel");
             put(0x000000FF);
             return true;
         }
-        snprintf(Line, sizeof Line, "Phase: %s", PhaseName(s->phase));
-        put(0x0000FF00);
+        Add("Phase: ");
+        Add(PhaseName(s->phase));
+        put(green);
         if (s->reason != NoReason) {
-            snprintf(Line, sizeof Line, "%s", ReasonText(s->reason));
+            Add(ReasonText(s->reason));
             put(0x0000FFFF);
         }
         if (s->phase == PhaseOff && s->distance == 0 && s->height == 0) return true;
-        snprintf(Line, sizeof Line, "Target: %.0f m at %03.0f", s->distance, s->bearing);
-        put(0x0000FF00);
-        snprintf(Line, sizeof Line, "Height: %.1f m", s->height);
-        put(0x0000FF00);
-        snprintf(Line, sizeof Line, "V speed: %.2f m/s", s->vertical_speed);
-        put(0x0000FF00);
-        snprintf(Line, sizeof Line, "H speed: %.2f m/s", s->horizontal_speed);
-        put(0x0000FF00);
-        snprintf(Line, sizeof Line, "Propellant: %.0f kg", s->propellant);
-        put(0x0000FF00);
-        snprintf(Line, sizeof Line, "Hover %.0f%%  tilt %.1f  down %.1f m/s", 100 * s->commanded_hover,
-                 s->commanded_tilt, s->commanded_descent);
-        put(0x0000FF00);
+        Add("Target: ");
+        AddNumber(s->distance, 0);
+        Add(" m at ");
+        AddNumber(s->bearing, 0, 3);
+        put(green);
+        Add("Height: ");
+        AddNumber(s->height, 1);
+        Add(" m");
+        put(green);
+        Add("V speed: ");
+        AddNumber(s->vertical_speed, 2);
+        Add(" m/s");
+        put(green);
+        Add("H speed: ");
+        AddNumber(s->horizontal_speed, 2);
+        Add(" m/s");
+        put(green);
+        Add("Propellant: ");
+        AddNumber(s->propellant, 0);
+        Add(" kg");
+        put(green);
+        Add("Hover ");
+        AddNumber(100 * s->commanded_hover, 0);
+        Add("%  tilt ");
+        AddNumber(s->commanded_tilt, 1);
+        Add("  down ");
+        AddNumber(s->commanded_descent, 1);
+        Add(" m/s");
+        put(green);
         return true;
     }
 };

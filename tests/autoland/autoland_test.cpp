@@ -273,7 +273,11 @@ TEST_F(AutolandWorld, PlugIns)
     EXPECT_NE(mode->id, host_.Mode()->id);
     sim::Vessel& vessel = Place(Starts[0]);
     ASSERT_TRUE(host_.PressKey(*autoland_display_, OAPI_KEY_E));
-    EXPECT_NE(Page().find("Phase: APPROACH"), std::string::npos) << Page();
+    host_.Step(0.02);
+    const std::string first = Page();
+    for (const char* line : {"\"Phase: BRAKING\"", "\"Target: 300 m at 000\"", "\"Height: 100.0 m\"",
+                             "\"V speed: 0.00 m/s\"", "\"Propellant: 4000 kg\"", "\"Hover 13%  tilt 20.0  down 9.1 m/s\""})
+        EXPECT_NE(first.find(line), std::string::npos) << line << " in\n" << first;
     for (int i = 0; i < 20000 && !vessel.craft.touched_down; ++i) host_.Step(0.02);
     host_.Step(0.02, 2);
     ASSERT_TRUE(vessel.craft.touched_down);
