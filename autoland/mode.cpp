@@ -1,5 +1,7 @@
 // The autoland's display mode: a status page with the buttons ENG and OFF,
 // its registration, and the plug-in's exports.
+#include <math.h>
+
 #include "autoland/autoland.h"
 
 namespace {
@@ -24,28 +26,39 @@ void Add(const char* text)
     Line[LineLength] = 0;
 }
 
-// A number in fixed point with the given decimals, at least width digits
-// before the point (zeros in front); beyond a billion, or not a number, "---".
+// A number in fixed point with up to three decimals, at least width digits
+// before the point (zeros in front); beyond a billion, or not a number,
+// "---". Whole parts and fractions are counted in 32 bits: a 32-bit
+// Windows image has no 64-bit division of its own.
 void AddNumber(double value, int decimals, int width = 1)
 {
     if (!(value > -1e9 && value < 1e9)) return Add("---");
     double scale = 1;
-    for (int i = 0; i < decimals; ++i) scale *= 10;
+    for (int i = 0; i < decimals && i < 3; ++i) scale *= 10;
     const bool negative = value < 0;
-    const double magnitude = (negative ? -value : value) * scale + 0.5;
-    unsigned long long units = static_cast<unsigned long long>(magnitude);
-    char digits[32];
-    int count = 0;
-    while ((units > 0 || count <= decimals || count < decimals + width) && count < 30) {
-        digits[count++] = static_cast<char>('0' + units % 10);
-        units /= 10;
-    }
-    if (negative && static_cast<unsigned long long>(magnitude) != 0) Add("-");
-    char text[40];
+    const double rounded = floor((negative ? -value : value) * scale + 0.5);
+    const unsigned long whole = static_cast<unsigned long>(rounded / scale);
+    unsigned long fraction = static_cast<unsigned long>(rounded - whole * scale);
+    if (negative && rounded > 0) Add("-");
+    char text[24];
     int length = 0;
-    for (int i = count - 1; i >= 0; --i) {
-        text[length++] = digits[i];
-        if (i == decimals && decimals > 0) text[length++] = '.';
+    unsigned long rest = whole;
+    do {
+        text[length++] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest > 0 || length < width);
+    // The whole part was written backwards.
+    for (int i = 0; i < length / 2; ++i) {
+        const char swap = text[i];
+        text[i] = text[length - 1 - i];
+        text[length - 1 - i] = swap;
+    }
+    if (scale > 1) {
+        text[length++] = '.';
+        for (unsigned long digit = static_cast<unsigned long>(scale) / 10; digit > 0; digit /= 10) {
+            text[length++] = static_cast<char>('0' + fraction / digit);
+            fraction %= digit;
+        }
     }
     text[length] = 0;
     Add(text);
@@ -57,8 +70,11 @@ const MFDBUTTONMENU ButtonMenu[2] = {
     {"Let go", 0, 'X'},
 };
 
+}  // namespace
+
 // The page draws only with the surface operations the host's releases
-// share (Text and SetTextColor stand in the same slots in both).
+// share (Text and SetTextColor stand in the same slots in both). Outside
+// any unnamed namespace: the host's cast reads its type's name.
 class MFDAutoland : public DisplayModeBase {
 public:
     MFDAutoland(DWORD width, DWORD height, VESSEL* vessel) : DisplayModeBase(width, height, vessel) {}
@@ -94,6 +110,11 @@ public:
         if (menu != 0) *menu = ButtonMenu;
         return 2;
     }
+
+    // Nothing of the autoland goes into a scenario: a loaded flight starts
+    // with it off.
+    void SaveState(FILEHANDLE) override {}
+    void LoadState(FILEHANDLE) override {}
 
     bool DrawDisplay(DrawSurface* surface) override
     {
@@ -156,6 +177,8 @@ public:
         return true;
     }
 };
+
+namespace {
 
 OAPI_MSGTYPE AutolandMessage(UINT message, UINT, WPARAM wparam, LPARAM lparam)
 {
