@@ -84,6 +84,12 @@ const Start Starts[] = {
     {"landed", 0, -300, 0, 0, 22000, 4000, true, 0, ReasonLanded},
 };
 
+// A start is named by its label in failure messages.
+void PrintTo(const Start& start, std::ostream* out)
+{
+    *out << start.label;
+}
+
 class AutolandWorld : public ::testing::Test {
 protected:
     void SetUp() override
@@ -175,6 +181,11 @@ TEST_P(AutolandFlight, LandsOrRefuses)
         host_.Step(step);
         time += step;
         most_tilt = fmax(most_tilt, acos(fmin(1.0, vessel.craft.rotation[1][1])) * sim::DegreesPerRadian);
+        // Never into the ground: the descent can always be stopped in the
+        // height left with the hover engines' spare thrust.
+        const double height = vessel.state.alt;
+        const double spare = start.hover_thrust / vessel.craft.Mass() - 1.62 * pow(MoonRadius / (MoonRadius + height), 2);
+        ASSERT_LE(-vessel.state.vu, sqrt(2 * spare * height) + 0.5) << "at " << time << " s, " << height << " m up";
         ASSERT_NE(status->phase, PhaseOff) << ReasonText(status->reason) << " at " << time << " s";
     }
     ASSERT_TRUE(vessel.craft.touched_down) << "not down after " << time << " s; " << PhaseName(status->phase)
@@ -232,6 +243,22 @@ TEST_F(AutolandWorld, LetGo)
             for (const auto& level : vessel.craft.group_levels) ASSERT_EQ(level.second, 0) << "group " << level.first;
         }
     }
+}
+
+// Carried to another body in flight (the target is on the one it engaged
+// over): it lets go and says why.
+TEST_F(AutolandWorld, OtherBody)
+{
+    sim::Vessel& vessel = Place(Starts[0]);
+    ASSERT_TRUE(host_.PressKey(*autoland_display_, OAPI_KEY_E));
+    host_.Step(0.02, 50);
+    vessel.state.body = "Mars";
+    host_.Step(0.02);
+    const AutolandStatus* status = AutolandStatusOf(vessel.object);
+    EXPECT_EQ(status->phase, PhaseOff);
+    EXPECT_EQ(status->reason, ReasonOtherBody);
+    EXPECT_EQ(vessel.craft.group_levels[THGROUP_HOVER], 0);
+    EXPECT_NE(Page().find("Target on another body"), std::string::npos);
 }
 
 // Without Tarvik the autoland says so and commands nothing.
