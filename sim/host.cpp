@@ -117,6 +117,12 @@ void Host::StartLinkedAddon(InitModuleFunc init, ExitModuleFunc exit, PreStepFun
 
 void Host::StopAddons()
 {
+    // Their displays close first, while their code is there to run.
+    std::vector<int> addon_displays;
+    for (auto& entry : displays_) {
+        if (entry.second->mode != nullptr) addon_displays.push_back(entry.first);
+    }
+    for (int number : addon_displays) CloseDisplay(number);
     for (auto addon = addons_.rbegin(); addon != addons_.rend(); ++addon) {
         if (addon->library != nullptr) {
             UnloadLibrary(addon->library);  // its detach unregisters its modes

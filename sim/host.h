@@ -98,8 +98,8 @@ public:
     // before every time step. They stop with the module (Stop).
     bool StartAddon(const std::string& path, std::string& error);
     void StartLinkedAddon(InitModuleFunc init, ExitModuleFunc exit, PreStepFunc pre_step);
-    // Every add-on stopped (its exit, or
-    // its unload). Stop and Reset do it.
+    // Every add-on stopped: their displays closed, then each one's exit or
+    // unload. Stop and Reset do it.
     void StopAddons();
     // An add-on's registered mode by name, or null.
     const RegisteredMode* AddonMode(const std::string& name) const;
