@@ -15,9 +15,18 @@ include(cmake/ModuleSources.cmake)
 tarvik_module_sources(TARVIK_DLL_SOURCES ${CMAKE_SOURCE_DIR})
 
 # tarvik_windows_dll(name TARGET triple MACHINE x86 DLLTOOL_MACHINE i386
-#                    HOST_NAMES file.def OUTPUT path [FLAGS extra compiler flags])
+#                    HOST_NAMES file.def OUTPUT path [FLAGS extra compiler flags]
+#                    [SOURCES files] [RESOURCES file.rc])
+# Without SOURCES and RESOURCES: Tarvik's, with windows/TarvikMFD.rc.
 function(tarvik_windows_dll name)
-  cmake_parse_arguments(DLL "" "TARGET;MACHINE;DLLTOOL_MACHINE;HOST_NAMES;OUTPUT" "FLAGS" ${ARGN})
+  cmake_parse_arguments(DLL "" "TARGET;MACHINE;DLLTOOL_MACHINE;HOST_NAMES;OUTPUT;RESOURCES" "FLAGS;SOURCES" ${ARGN})
+  if(NOT DLL_SOURCES)
+    set(DLL_SOURCES ${TARVIK_DLL_SOURCES})
+  endif()
+  if(NOT DLL_RESOURCES)
+    set(DLL_RESOURCES ${CMAKE_SOURCE_DIR}/windows/TarvikMFD.rc)
+  endif()
+  get_filename_component(_resource_name ${DLL_RESOURCES} NAME_WE)
   set(_work ${CMAKE_BINARY_DIR}/${name})
   list(TRANSFORM TARVIK_MODULE_DEFINITIONS PREPEND -D OUTPUT_VARIABLE _definitions)
   file(MAKE_DIRECTORY ${_work})
@@ -36,7 +45,7 @@ function(tarvik_windows_dll name)
     ${_definitions} ${DLL_FLAGS})
 
   set(_objects "")
-  foreach(_source ${TARVIK_DLL_SOURCES})
+  foreach(_source ${DLL_SOURCES})
     file(RELATIVE_PATH _relative ${CMAKE_SOURCE_DIR} ${_source})
     string(REPLACE "/" "_" _stem "${_relative}")
     set(_object ${_work}/${_stem}.obj)
@@ -71,12 +80,12 @@ function(tarvik_windows_dll name)
     COMMAND ${TARVIK_DLLTOOL} -m ${DLL_DLLTOOL_MACHINE} -k -d ${_kernel32_def} -l ${_kernel32_lib}
     DEPENDS ${_kernel32_def} VERBATIM)
 
-  set(_resources ${_work}/TarvikMFD.res)
+  set(_resources ${_work}/${_resource_name}.res)
   # "--" ends the options: llvm-rc would read a path such as /check/... as
   # its /C option followed by "heck/...".
   add_custom_command(OUTPUT ${_resources}
-    COMMAND ${TARVIK_LLVM_RC} /FO ${_resources} -- ${CMAKE_SOURCE_DIR}/windows/TarvikMFD.rc
-    DEPENDS ${CMAKE_SOURCE_DIR}/windows/TarvikMFD.rc VERBATIM)
+    COMMAND ${TARVIK_LLVM_RC} /FO ${_resources} -- ${DLL_RESOURCES}
+    DEPENDS ${DLL_RESOURCES} VERBATIM)
 
   get_filename_component(_output_dir ${DLL_OUTPUT} DIRECTORY)
   # The entry point is DllMain itself; /Brepro gives the same bytes for the
@@ -104,3 +113,13 @@ tarvik_windows_dll(TarvikMFD-no-rtti TARGET i686-pc-windows-msvc MACHINE x86 DLL
 tarvik_windows_dll(TarvikMFD-no-rtti-x64 TARGET x86_64-pc-windows-msvc MACHINE x64 DLLTOOL_MACHINE i386:x86-64
   HOST_NAMES ${CMAKE_SOURCE_DIR}/windows/orbiter-x64.def
   OUTPUT ${CMAKE_BINARY_DIR}/no-rtti-x64/NoTypeInformation.dll FLAGS -fno-rtti)
+
+# TarvikAutoland.dll beside it, for the same hosts: its own sources, names
+# and description.
+file(GLOB TARVIK_AUTOLAND_DLL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/autoland/*.cpp)
+tarvik_windows_dll(TarvikAutoland TARGET i686-pc-windows-msvc MACHINE x86 DLLTOOL_MACHINE i386
+  HOST_NAMES ${CMAKE_SOURCE_DIR}/windows/autoland-x86.def OUTPUT ${CMAKE_BINARY_DIR}/plugin/TarvikAutoland.dll
+  SOURCES ${TARVIK_AUTOLAND_DLL_SOURCES} RESOURCES ${CMAKE_SOURCE_DIR}/windows/TarvikAutoland.rc)
+tarvik_windows_dll(TarvikAutoland-x64 TARGET x86_64-pc-windows-msvc MACHINE x64 DLLTOOL_MACHINE i386:x86-64
+  HOST_NAMES ${CMAKE_SOURCE_DIR}/windows/autoland-x64.def OUTPUT ${CMAKE_BINARY_DIR}/plugin-x64/TarvikAutoland.dll
+  SOURCES ${TARVIK_AUTOLAND_DLL_SOURCES} RESOURCES ${CMAKE_SOURCE_DIR}/windows/TarvikAutoland.rc)

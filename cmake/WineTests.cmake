@@ -52,6 +52,19 @@ if(TARVIK_FILE_TOOL AND TARVIK_READOBJ)
     COMMAND ${_image_check} -DDLL=${_win_dir}/no-rtti/NoTypeInformation.dll -DEXPECT=no-rtti
             -P ${CMAKE_SOURCE_DIR}/windows/pe_check.cmake)
   set_tests_properties(windows.images windows.images-no-rtti PROPERTIES FIXTURES_REQUIRED windows_build)
+  # The autoland's DLLs: its five exports, its class, the host's names it
+  # imports (each one in the host's own export table).
+  set(_autoland_check -DEXPORTS=ExitModule,GetModuleVersion,InitModule,ModuleDate,opcPreStep
+      -DCLASS=MFDAutoland)
+  add_test(NAME windows.images-autoland
+    COMMAND ${CMAKE_COMMAND} -DFILE_TOOL=${TARVIK_FILE_TOOL} -DREADOBJ=${TARVIK_READOBJ}
+            -DHOST_NAMES=${CMAKE_SOURCE_DIR}/windows/autoland-x86.def ${_autoland_check}
+            -DDLL=${_win_dir}/plugin/TarvikAutoland.dll -P ${CMAKE_SOURCE_DIR}/windows/pe_check.cmake)
+  add_test(NAME windows.images-autoland-x64
+    COMMAND ${CMAKE_COMMAND} -DFILE_TOOL=${TARVIK_FILE_TOOL} -DREADOBJ=${TARVIK_READOBJ}
+            -DHOST_NAMES=${CMAKE_SOURCE_DIR}/windows/autoland-x64.def -DWIDTH=64 ${_autoland_check}
+            -DDLL=${_win_dir}/plugin-x64/TarvikAutoland.dll -P ${CMAKE_SOURCE_DIR}/windows/pe_check.cmake)
+  set_tests_properties(windows.images-autoland windows.images-autoland-x64 PROPERTIES FIXTURES_REQUIRED windows_build)
   if(_with_win64)
     set(_image_check_x64 ${CMAKE_COMMAND} -DFILE_TOOL=${TARVIK_FILE_TOOL} -DREADOBJ=${TARVIK_READOBJ}
         -DHOST_NAMES=${CMAKE_SOURCE_DIR}/windows/orbiter-x64.def -DWIDTH=64)

@@ -242,6 +242,34 @@ static_assert(Slots2024::SetFont == 1 && Slots2024::Text == 12 && Slots2024::Tex
 // Vessels.
 
 enum AltitudeMode { ALTMODE_MEANRAD = 0, ALTMODE_GROUND = 1 };
+
+// Thruster groups, as the host numbers them. A vessel's frame has x to the
+// right, y up (the hover engines push along +y) and z forward; like the
+// horizon frame (x east, y up, z north) it is left-handed, and the host
+// gives a thruster's torque as F x r, so a positive angular velocity about
+// x pitches the nose up. Thrust is in newtons, mass in kilograms, Isp in
+// m/s, and a thruster handle is the host's pointer.
+enum THGROUP_TYPE {
+    THGROUP_MAIN = 0,
+    THGROUP_RETRO,
+    THGROUP_HOVER,
+    THGROUP_ATT_PITCHUP,
+    THGROUP_ATT_PITCHDOWN,
+    THGROUP_ATT_YAWLEFT,
+    THGROUP_ATT_YAWRIGHT,
+    THGROUP_ATT_BANKLEFT,
+    THGROUP_ATT_BANKRIGHT,
+    THGROUP_ATT_RIGHT,
+    THGROUP_ATT_LEFT,
+    THGROUP_ATT_UP,
+    THGROUP_ATT_DOWN,
+    THGROUP_ATT_FORWARD,
+    THGROUP_ATT_BACK,
+    THGROUP_USER = 0x40
+};
+typedef void* THRUSTER_HANDLE;
+// GetFlightStatus: bit 0 set while the vessel rests landed.
+enum : DWORD { FLIGHTSTATUS_LANDED = 1 };
 enum REFFRAME { FRAME_GLOBAL = 0, FRAME_LOCAL = 1, FRAME_REFLOCAL = 2, FRAME_HORIZON = 3 };
 
 // The host returns some handles as `void* const`, and its decorated names
@@ -267,6 +295,31 @@ public:
     double GetBank() const;
     // FRAME_HORIZON: ground-relative velocity, x east, y up, z north, m/s.
     bool GetGroundspeedVector(REFFRAME frame, VECTOR3& velocity) const;
+
+    // Mass and propellant, kg; flight status (FLIGHTSTATUS_LANDED).
+    double GetMass() const;
+    double GetTotalPropellantMass() const;
+    DWORD GetFlightStatus() const;
+    // The gravity force on the vessel in its own frame, N.
+    bool GetWeightVector(VECTOR3& weight) const;
+    // Principal moments of inertia per unit mass (m^2), angular velocity
+    // about the vessel's axes (rad/s).
+    void GetPMI(VECTOR3& pmi) const;
+    void GetAngularVel(VECTOR3& velocity) const;
+    // A direction from the vessel's frame into the horizon frame, and back.
+    void HorizonRot(const VECTOR3& vessel_frame, VECTOR3& horizon_frame) const;
+    void HorizonInvRot(const VECTOR3& horizon_frame, VECTOR3& vessel_frame) const;
+    // Thruster groups: their members, and one level (0 to 1) for all of them.
+    DWORD GetGroupThrusterCount(THGROUP_TYPE group) const;
+    THRUSTER_HANDLE GetGroupThruster(THGROUP_TYPE group, DWORD index) const;
+    double GetThrusterGroupLevel(THGROUP_TYPE group) const;
+    void SetThrusterGroupLevel(THGROUP_TYPE group, double level) const;
+    // One thruster: vacuum thrust and Isp at full level, its direction in
+    // the vessel's frame, and its force and torque there at full level.
+    double GetThrusterMax0(THRUSTER_HANDLE thruster) const;
+    double GetThrusterIsp0(THRUSTER_HANDLE thruster) const;
+    void GetThrusterDir(THRUSTER_HANDLE thruster, VECTOR3& direction) const;
+    void GetThrusterMoment(THRUSTER_HANDLE thruster, VECTOR3& force, VECTOR3& torque) const;
 
 private:
     OBJHANDLE handle_;
@@ -402,6 +455,8 @@ HOSTAPI double oapiGetSize(OBJHANDLE handle);
 // Non-zero when the heading was found.
 HOSTAPI int oapiGetHeading(OBJHANDLE handle, double* heading);
 HOSTAPI int oapiCockpitMode();
+// The host's VESSEL of a vessel's handle.
+HOSTAPI VESSEL* oapiGetVesselInterface(OBJHANDLE handle);
 
 // Configuration files: items are KEY = value lines. A boolean is read by its
 // first letters, true or false in any case.
@@ -451,5 +506,8 @@ typedef int (*InitModuleFunc)(HINSTANCE module);
 typedef void (*ExitModuleFunc)(HINSTANCE module);
 typedef const char* (*ModuleDateFunc)();
 typedef int (*GetModuleVersionFunc)();
+// Called by the host before each time step: simulated time, the step and
+// the modified Julian date.
+typedef void (*PreStepFunc)(double simt, double simdt, double mjd);
 
 #endif

@@ -37,6 +37,8 @@ struct Display {
     // What the mode's message procedure made, owned by the host; its
     // operations are called through sim::slot only.
     MFD* instance = nullptr;
+    // The mode it shows: the module's (null), or an add-on's.
+    const struct RegisteredMode* mode = nullptr;
     // The host's dynamic_cast<MFD2*> of the instance succeeded: draws go to
     // its surface operation (slot 11), else to Update(HDC) (slot 1).
     bool draws_on_surface = false;

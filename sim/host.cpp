@@ -42,7 +42,9 @@ void Host::Reset()
         return;
     }
     CloseAllDisplays();
+    StopAddons();
     mode_.reset();  // registered by a test without a start
+    simulated_time_ = 0;
     scenarios_.clear();
     served_.clear();
     box_ = InputBox();
@@ -88,9 +90,85 @@ bool Host::Start(const std::string& path, int& result, std::string& error)
     return true;
 }
 
+bool Host::StartAddon(const std::string& path, std::string& error)
+{
+    starting_addon_ = true;
+    addon_pre_step_ = nullptr;
+    void* library = LoadLibraryFile(path, error);
+    starting_addon_ = false;
+    if (library == nullptr) return false;
+    Addon addon;
+    addon.library = library;
+    addon.pre_step = reinterpret_cast<PreStepFunc>(FindSymbol(library, "opcPreStep"));
+    addons_.push_back(addon);
+    return true;
+}
+
+void Host::StartLinkedAddon(InitModuleFunc init, ExitModuleFunc exit, PreStepFunc pre_step)
+{
+    starting_addon_ = true;
+    init(nullptr);
+    starting_addon_ = false;
+    Addon addon;
+    addon.exit = exit;
+    addon.pre_step = pre_step;
+    addons_.push_back(addon);
+}
+
+void Host::StopAddons()
+{
+    // Their displays close first, while their code is there to run.
+    std::vector<int> addon_displays;
+    for (auto& entry : displays_) {
+        if (entry.second->mode != nullptr) addon_displays.push_back(entry.first);
+    }
+    for (int number : addon_displays) CloseDisplay(number);
+    for (auto addon = addons_.rbegin(); addon != addons_.rend(); ++addon) {
+        if (addon->library != nullptr) {
+            UnloadLibrary(addon->library);  // its detach unregisters its modes
+        } else if (addon->exit != nullptr) {
+            addon->exit(nullptr);
+        }
+    }
+    addons_.clear();
+    addon_modes_.clear();
+}
+
+const RegisteredMode* Host::AddonMode(const std::string& name) const
+{
+    for (const auto& mode : addon_modes_) {
+        if (mode->name == name) return mode.get();
+    }
+    return nullptr;
+}
+
+void Host::Step(double dt, int count)
+{
+    if (addons_.empty()) {
+        World::Step(dt, count);
+        simulated_time_ += dt * count;
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        // The modified Julian date the host's clock starts at, plus the run.
+        const double mjd = 51544.5 + simulated_time_ / 86400;
+        for (const Addon& addon : addons_) {
+            if (addon.pre_step != nullptr) addon.pre_step(simulated_time_, dt, mjd);
+        }
+        World::Step(dt, 1);
+        simulated_time_ += dt;
+    }
+}
+
 void Host::InitLib(HINSTANCE module)
 {
     if (module == nullptr) return Error("InitLib without the module's handle");
+    if (starting_addon_) {
+        // An add-on's start: its own InitModule, nothing of the module's.
+        auto init = reinterpret_cast<InitModuleFunc>(FindSymbol(module, "InitModule"));
+        if (init != nullptr) init(module);
+        return;
+    }
     if (auto date = reinterpret_cast<ModuleDateFunc>(FindSymbol(module, "ModuleDate"))) {
         const char* text = date();
         module_date_ = text != nullptr ? text : "";
@@ -135,6 +213,7 @@ bool Host::Stop(std::string& error)
     // As a host does: the displays go first, while the module's code is
     // still there to run their destructors.
     CloseAllDisplays();
+    StopAddons();
     if (library_ != nullptr) {
         UnloadLibrary(library_);  // the entry point's detach runs ExitModule
         library_ = nullptr;
@@ -153,6 +232,15 @@ bool Host::Stop(std::string& error)
 
 int Host::RegisterMode(const MFDMODESPECEX& record)
 {
+    if (starting_addon_) {
+        auto mode = std::make_unique<RegisteredMode>();
+        mode->id = next_mode_id_++;
+        mode->name = record.name != nullptr ? record.name : "";
+        mode->record = record;
+        mode->record.name = mode->name.c_str();
+        addon_modes_.push_back(std::move(mode));
+        return addon_modes_.back()->id;
+    }
     if (mode_) {
         Error("a second mode registered while " + Quote(mode_->name) + " is");
         return 0;
@@ -167,6 +255,12 @@ int Host::RegisterMode(const MFDMODESPECEX& record)
 
 bool Host::UnregisterMode(int id)
 {
+    for (auto mode = addon_modes_.begin(); mode != addon_modes_.end(); ++mode) {
+        if ((*mode)->id == id) {
+            addon_modes_.erase(mode);
+            return true;
+        }
+    }
     if (!mode_ || mode_->id != id) return false;
     mode_.reset();
     return true;
@@ -174,6 +268,13 @@ bool Host::UnregisterMode(int id)
 
 int Host::ModeSpec(const char* name, MFDMODESPECEX** record)
 {
+    if (name != nullptr) {
+        for (auto& mode : addon_modes_) {
+            if (mode->name != name) continue;
+            if (record != nullptr) *record = &mode->record;
+            return mode->id;
+        }
+    }
     if (!mode_ || name == nullptr || mode_->name != name) return 0;
     if (record != nullptr) *record = &mode_->record;
     return mode_->id;
@@ -192,9 +293,11 @@ struct OpenedExtended {
 
 }  // namespace
 
-Display* Host::OpenDisplay(DWORD width, DWORD height, Vessel& vessel, std::string& error, int number, OpenedBy by)
+Display* Host::OpenDisplay(DWORD width, DWORD height, Vessel& vessel, std::string& error, int number, OpenedBy by,
+                          const RegisteredMode* addon_mode)
 {
-    if (!mode_ || mode_->record.msgproc == nullptr) {
+    const RegisteredMode* mode = addon_mode != nullptr ? addon_mode : mode_.get();
+    if (mode == nullptr || mode->record.msgproc == nullptr) {
         error = "no mode is registered";
         return nullptr;
     }
@@ -212,6 +315,7 @@ Display* Host::OpenDisplay(DWORD width, DWORD height, Vessel& vessel, std::strin
     display->width = width;
     display->height = height;
     display->vessel = &vessel;
+    display->mode = addon_mode;
     Display* raw = display.get();
     displays_[number] = std::move(display);
 
@@ -224,12 +328,12 @@ Display* Host::OpenDisplay(DWORD width, DWORD height, Vessel& vessel, std::strin
         constructing_ = nullptr;
         // First the extended message; only when the mode does not answer it
         // the plain one, with the size packed into wparam.
-        OpenedExtended extended = {width, height, &mode_->record};
-        made = mode_->record.msgproc(OAPI_MSG_MFD_OPENEDEX, index, reinterpret_cast<WPARAM>(&extended),
-                                     reinterpret_cast<LPARAM>(vessel.object));
+        OpenedExtended extended = {width, height, const_cast<MFDMODESPECEX*>(&mode->record)};
+        made = mode->record.msgproc(OAPI_MSG_MFD_OPENEDEX, index, reinterpret_cast<WPARAM>(&extended),
+                                    reinterpret_cast<LPARAM>(vessel.object));
         if (made == 0) {
             const WPARAM size = static_cast<WPARAM>(width) | (static_cast<WPARAM>(height) << 16);
-            made = mode_->record.msgproc(OAPI_MSG_MFD_OPENED, index, size, reinterpret_cast<LPARAM>(vessel.object));
+            made = mode->record.msgproc(OAPI_MSG_MFD_OPENED, index, size, reinterpret_cast<LPARAM>(vessel.object));
         }
         opening_ = nullptr;
         constructing_ = nullptr;
@@ -266,7 +370,8 @@ bool Host::CloseDisplay(int number)
     {
         Serving serving(*this, number);
         slot::StoreStatus(display.instance);
-        mode_->record.msgproc(OAPI_MSG_MFD_CLOSED, static_cast<UINT>(number - 1), 0, 0);
+        const RegisteredMode* mode = display.mode != nullptr ? display.mode : mode_.get();
+        if (mode != nullptr) mode->record.msgproc(OAPI_MSG_MFD_CLOSED, static_cast<UINT>(number - 1), 0, 0);
         slot::Destroy(display.instance);
     }
     displays_.erase(found);

@@ -91,6 +91,23 @@ public:
     void SetModulePath(const std::string& path) { module_path_ = path; }
     const std::string& ModulePath() const { return module_path_; }
 
+    // ---- Add-ons: other plug-ins beside the module ----
+    // Loads one (its entry point runs and calls InitLib, which calls its
+    // InitModule), or starts one linked into the program. Its display modes
+    // register beside the module's; its opcPreStep, when it has one, runs
+    // before every time step. They stop with the module (Stop).
+    bool StartAddon(const std::string& path, std::string& error);
+    void StartLinkedAddon(InitModuleFunc init, ExitModuleFunc exit, PreStepFunc pre_step);
+    // Every add-on stopped: their displays closed, then each one's exit or
+    // unload. Stop and Reset do it.
+    void StopAddons();
+    // An add-on's registered mode by name, or null.
+    const RegisteredMode* AddonMode(const std::string& name) const;
+    // Advances the world as World::Step does, each step after the add-ons'
+    // opcPreStep with the simulated time and the step.
+    void Step(double dt, int count = 1);
+    double SimulatedTime() const { return simulated_time_; }
+
     const RegisteredMode* Mode() const { return mode_.get(); }
     int RegisterMode(const MFDMODESPECEX& record);
     bool UnregisterMode(int id);
@@ -102,7 +119,7 @@ public:
     // load, it reads its state instead.
     enum class OpenedBy { Pilot, Scenario };
     Display* OpenDisplay(DWORD width, DWORD height, Vessel& vessel, std::string& error, int number = 0,
-                         OpenedBy by = OpenedBy::Pilot);
+                         OpenedBy by = OpenedBy::Pilot, const RegisteredMode* mode = nullptr);
     bool CloseDisplay(int number);
     void CloseAllDisplays();
     Display* FindDisplay(int number);
@@ -205,6 +222,16 @@ private:
     int init_result_ = 0;
     ExitModuleFunc linked_exit_ = nullptr;
     std::unique_ptr<RegisteredMode> mode_;
+    struct Addon {
+        void* library = nullptr;
+        ExitModuleFunc exit = nullptr;
+        PreStepFunc pre_step = nullptr;
+    };
+    std::vector<Addon> addons_;
+    bool starting_addon_ = false;  // InitLib and registrations are an add-on's
+    PreStepFunc addon_pre_step_ = nullptr;  // what InitLib found in the add-on starting
+    std::vector<std::unique_ptr<RegisteredMode>> addon_modes_;
+    double simulated_time_ = 0;
     // The built-in modes take the ids below; ids are never given twice.
     enum { FirstModeId = 11 };
     int next_mode_id_ = FirstModeId;

@@ -211,6 +211,14 @@ int oapiGetHeading(OBJHANDLE handle, double* heading)
     return found ? 1 : 0;
 }
 
+VESSEL* oapiGetVesselInterface(OBJHANDLE handle)
+{
+    Host& host = Host::Get();
+    const sim::Object* object = host.ObjectOf(handle);
+    if (object == nullptr || object->kind != sim::ObjectKind::Vessel) return nullptr;
+    return static_cast<const sim::Vessel*>(object)->object;
+}
+
 int oapiCockpitMode()
 {
     Host& host = Host::Get();
@@ -484,6 +492,184 @@ bool VESSEL::GetGroundspeedVector(REFFRAME frame, VECTOR3& velocity) const
                               : std::string("false");
               });
     return done;
+}
+
+// ---- A vessel's engines and rotation (the craft of sim/world.h) ----------------------------
+
+namespace {
+
+const sim::Craft* CraftOf(const VESSEL* self, const char* call)
+{
+    const sim::Vessel* vessel = VesselFor(self, call);
+    return vessel != nullptr ? &vessel->craft : nullptr;
+}
+
+void SetVector(VECTOR3& out, double x, double y, double z)
+{
+    out.x = x;
+    out.y = y;
+    out.z = z;
+}
+
+// A thruster handle the craft owns, or null.
+const sim::Thruster* ThrusterOf(const sim::Craft* craft, THRUSTER_HANDLE handle)
+{
+    if (craft == nullptr) return nullptr;
+    for (const sim::Thruster& thruster : craft->thrusters) {
+        if (&thruster == handle) return &thruster;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+double VESSEL::GetMass() const
+{
+    const sim::Craft* craft = CraftOf(this, "VESSEL::GetMass");
+    return craft != nullptr ? craft->Mass() : 0;
+}
+
+double VESSEL::GetTotalPropellantMass() const
+{
+    const sim::Craft* craft = CraftOf(this, "VESSEL::GetTotalPropellantMass");
+    return craft != nullptr ? craft->propellant : 0;
+}
+
+DWORD VESSEL::GetFlightStatus() const
+{
+    const sim::Vessel* vessel = VesselFor(this, "VESSEL::GetFlightStatus");
+    if (vessel == nullptr) return 0;
+    const sim::VesselState& s = vessel->state;
+    const bool landed = vessel->craft.defined ? vessel->craft.landed
+                                              : s.alt <= 0 && s.vu <= 0 && s.ve == 0 && s.vn == 0;
+    return landed ? DWORD(FLIGHTSTATUS_LANDED) : DWORD(0);
+}
+
+bool VESSEL::GetWeightVector(VECTOR3& weight) const
+{
+    Host& host = Host::Get();
+    const sim::Vessel* vessel = VesselFor(this, "VESSEL::GetWeightVector");
+    const sim::Body* body = vessel != nullptr ? host.ReferenceBody(*vessel) : nullptr;
+    if (body == nullptr || !vessel->craft.defined) {
+        SetVector(weight, 0, 0, 0);
+        return false;
+    }
+    const double down = -vessel->craft.Mass() * body->GravityAt(vessel->state.alt);
+    VECTOR3 horizon;
+    SetVector(horizon, 0, down, 0);
+    HorizonInvRot(horizon, weight);
+    return true;
+}
+
+void VESSEL::GetPMI(VECTOR3& pmi) const
+{
+    const sim::Craft* craft = CraftOf(this, "VESSEL::GetPMI");
+    if (craft == nullptr) return SetVector(pmi, 0, 0, 0);
+    SetVector(pmi, craft->pmi[0], craft->pmi[1], craft->pmi[2]);
+}
+
+void VESSEL::GetAngularVel(VECTOR3& velocity) const
+{
+    const sim::Craft* craft = CraftOf(this, "VESSEL::GetAngularVel");
+    if (craft == nullptr) return SetVector(velocity, 0, 0, 0);
+    SetVector(velocity, craft->angular_velocity[0], craft->angular_velocity[1], craft->angular_velocity[2]);
+}
+
+void VESSEL::HorizonRot(const VECTOR3& vessel_frame, VECTOR3& horizon_frame) const
+{
+    const sim::Craft* craft = CraftOf(this, "VESSEL::HorizonRot");
+    if (craft == nullptr) return SetVector(horizon_frame, vessel_frame.x, vessel_frame.y, vessel_frame.z);
+    double out[3];
+    for (int i = 0; i < 3; ++i) {
+        out[i] = craft->rotation[i][0] * vessel_frame.x + craft->rotation[i][1] * vessel_frame.y +
+                 craft->rotation[i][2] * vessel_frame.z;
+    }
+    SetVector(horizon_frame, out[0], out[1], out[2]);
+}
+
+void VESSEL::HorizonInvRot(const VECTOR3& horizon_frame, VECTOR3& vessel_frame) const
+{
+    const sim::Craft* craft = CraftOf(this, "VESSEL::HorizonInvRot");
+    if (craft == nullptr) return SetVector(vessel_frame, horizon_frame.x, horizon_frame.y, horizon_frame.z);
+    double out[3];
+    for (int j = 0; j < 3; ++j) {
+        out[j] = craft->rotation[0][j] * horizon_frame.x + craft->rotation[1][j] * horizon_frame.y +
+                 craft->rotation[2][j] * horizon_frame.z;
+    }
+    SetVector(vessel_frame, out[0], out[1], out[2]);
+}
+
+DWORD VESSEL::GetGroupThrusterCount(THGROUP_TYPE group) const
+{
+    const sim::Craft* craft = CraftOf(this, "VESSEL::GetGroupThrusterCount");
+    DWORD count = 0;
+    if (craft != nullptr) {
+        for (const sim::Thruster& thruster : craft->thrusters) count += thruster.group == group ? 1 : 0;
+    }
+    return count;
+}
+
+THRUSTER_HANDLE VESSEL::GetGroupThruster(THGROUP_TYPE group, DWORD index) const
+{
+    const sim::Craft* craft = CraftOf(this, "VESSEL::GetGroupThruster");
+    if (craft == nullptr) return nullptr;
+    DWORD seen = 0;
+    for (const sim::Thruster& thruster : craft->thrusters) {
+        if (thruster.group != group) continue;
+        if (seen++ == index) return const_cast<sim::Thruster*>(&thruster);
+    }
+    return nullptr;
+}
+
+double VESSEL::GetThrusterGroupLevel(THGROUP_TYPE group) const
+{
+    const sim::Craft* craft = CraftOf(this, "VESSEL::GetThrusterGroupLevel");
+    if (craft == nullptr) return 0;
+    auto found = craft->group_levels.find(group);
+    return found != craft->group_levels.end() ? found->second : 0;
+}
+
+void VESSEL::SetThrusterGroupLevel(THGROUP_TYPE group, double level) const
+{
+    sim::Vessel* vessel = VesselFor(this, "VESSEL::SetThrusterGroupLevel");
+    if (vessel == nullptr) return;
+    // The host keeps levels within 0 to 1.
+    if (!(level > 0)) level = 0;
+    if (level > 1) level = 1;
+    vessel->craft.group_levels[group] = level;
+}
+
+double VESSEL::GetThrusterMax0(THRUSTER_HANDLE handle) const
+{
+    const sim::Thruster* thruster = ThrusterOf(CraftOf(this, "VESSEL::GetThrusterMax0"), handle);
+    return thruster != nullptr ? thruster->max_thrust : 0;
+}
+
+double VESSEL::GetThrusterIsp0(THRUSTER_HANDLE handle) const
+{
+    const sim::Thruster* thruster = ThrusterOf(CraftOf(this, "VESSEL::GetThrusterIsp0"), handle);
+    return thruster != nullptr ? thruster->isp : 0;
+}
+
+void VESSEL::GetThrusterDir(THRUSTER_HANDLE handle, VECTOR3& direction) const
+{
+    const sim::Thruster* thruster = ThrusterOf(CraftOf(this, "VESSEL::GetThrusterDir"), handle);
+    if (thruster == nullptr) return SetVector(direction, 0, 0, 0);
+    SetVector(direction, thruster->direction[0], thruster->direction[1], thruster->direction[2]);
+}
+
+void VESSEL::GetThrusterMoment(THRUSTER_HANDLE handle, VECTOR3& force, VECTOR3& torque) const
+{
+    const sim::Thruster* thruster = ThrusterOf(CraftOf(this, "VESSEL::GetThrusterMoment"), handle);
+    if (thruster == nullptr) {
+        SetVector(force, 0, 0, 0);
+        return SetVector(torque, 0, 0, 0);
+    }
+    const double* d = thruster->direction;
+    const double* r = thruster->position;
+    const double f[3] = {d[0] * thruster->max_thrust, d[1] * thruster->max_thrust, d[2] * thruster->max_thrust};
+    SetVector(force, f[0], f[1], f[2]);
+    SetVector(torque, f[1] * r[2] - f[2] * r[1], f[2] * r[0] - f[0] * r[2], f[0] * r[1] - f[1] * r[0]);
 }
 
 // ---- MFD and MFD2 ----------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 // The world: the bodies, the vessels and their motion.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -203,6 +204,134 @@ void World::SetThrust(Vessel& vessel, double east, double up, double north)
     vessel.state.thrust_n = north;
 }
 
+namespace {
+
+// The horizon frame's components of the vessel's axes from heading, pitch
+// and bank (radians), as the columns of the rotation.
+void RotationFromAttitude(double heading, double pitch, double bank, double rotation[3][3])
+{
+    const double sh = std::sin(heading), ch = std::cos(heading);
+    const double sp = std::sin(pitch), cp = std::cos(pitch);
+    const double sb = std::sin(bank), cb = std::cos(bank);
+    const double nose[3] = {sh * cp, sp, ch * cp};
+    const double right0[3] = {ch, 0, -sh};
+    const double up0[3] = {-sh * sp, cp, -ch * sp};
+    for (int i = 0; i < 3; ++i) {
+        rotation[i][0] = right0[i] * cb - up0[i] * sb;
+        rotation[i][1] = up0[i] * cb + right0[i] * sb;
+        rotation[i][2] = nose[i];
+    }
+}
+
+// Heading (0 to 360), pitch and bank in degrees of a rotation.
+void AttitudeOfRotation(const double rotation[3][3], VesselState& state)
+{
+    state.pitch = std::asin(std::max(-1.0, std::min(1.0, rotation[1][2]))) * DegreesPerRadian;
+    state.bank = std::atan2(-rotation[1][0], rotation[1][1]) * DegreesPerRadian;
+    double heading = std::atan2(rotation[0][2], rotation[2][2]) * DegreesPerRadian;
+    if (heading < 0) heading += 360;
+    state.heading = heading;
+}
+
+// The columns made orthonormal again (Gram-Schmidt, y first: the axis the
+// hover engines push along).
+void Orthonormalise(double r[3][3])
+{
+    auto column_dot = [&](int a, int b) { return r[0][a] * r[0][b] + r[1][a] * r[1][b] + r[2][a] * r[2][b]; };
+    auto normalise = [&](int a) {
+        const double length = std::sqrt(column_dot(a, a));
+        for (int i = 0; i < 3; ++i) r[i][a] /= length;
+    };
+    auto remove = [&](int a, int from) {
+        const double d = column_dot(a, from);
+        for (int i = 0; i < 3; ++i) r[i][a] -= d * r[i][from];
+    };
+    normalise(1);
+    remove(2, 1);
+    normalise(2);
+    remove(0, 1);
+    remove(0, 2);
+    normalise(0);
+}
+
+// One step of the craft's engines and rotation: its velocity gains the
+// thrust's acceleration, its propellant burns, its rotation turns.
+void StepCraft(Craft& craft, VesselState& s, double dt)
+{
+    const double mass = craft.Mass();
+    double force[3] = {0, 0, 0}, torque[3] = {0, 0, 0}, flow = 0;
+    if (craft.propellant > 0) {
+        for (const Thruster& thruster : craft.thrusters) {
+            auto level = craft.group_levels.find(thruster.group);
+            if (level == craft.group_levels.end() || level->second <= 0) continue;
+            const double thrust = level->second * thruster.max_thrust;
+            const double f[3] = {thrust * thruster.direction[0], thrust * thruster.direction[1],
+                                 thrust * thruster.direction[2]};
+            const double* r = thruster.position;
+            for (int i = 0; i < 3; ++i) force[i] += f[i];
+            // The host's torque: F x r.
+            torque[0] += f[1] * r[2] - f[2] * r[1];
+            torque[1] += f[2] * r[0] - f[0] * r[2];
+            torque[2] += f[0] * r[1] - f[1] * r[0];
+            if (thruster.isp > 0) flow += thrust / thruster.isp;
+        }
+        craft.propellant = std::max(0.0, craft.propellant - flow * dt);
+    }
+    double acceleration[3];
+    for (int i = 0; i < 3; ++i) {
+        acceleration[i] = (craft.rotation[i][0] * force[0] + craft.rotation[i][1] * force[1] +
+                           craft.rotation[i][2] * force[2]) /
+                          mass;
+    }
+    s.ve += acceleration[0] * dt;
+    s.vu += acceleration[1] * dt;
+    s.vn += acceleration[2] * dt;
+
+    // The host's Euler equations: I dw/dt + (I w) x w = tau, per unit mass.
+    double* w = craft.angular_velocity;
+    const double* pmi = craft.pmi;
+    const double dw[3] = {(torque[0] / mass - (pmi[1] - pmi[2]) * w[1] * w[2]) / pmi[0],
+                          (torque[1] / mass - (pmi[2] - pmi[0]) * w[2] * w[0]) / pmi[1],
+                          (torque[2] / mass - (pmi[0] - pmi[1]) * w[0] * w[1]) / pmi[2]};
+    for (int i = 0; i < 3; ++i) w[i] += dw[i] * dt;
+    // The turn over the step, in the vessel's frame: the host's angular
+    // velocity is the negative of the one a right-handed rule would give.
+    const double turn[3] = {-w[0] * dt, -w[1] * dt, -w[2] * dt};
+    const double angle = std::sqrt(turn[0] * turn[0] + turn[1] * turn[1] + turn[2] * turn[2]);
+    if (angle > 0) {
+        const double k[3] = {turn[0] / angle, turn[1] / angle, turn[2] / angle};
+        const double c = std::cos(angle), sn = std::sin(angle), v = 1 - c;
+        const double step[3][3] = {
+            {c + k[0] * k[0] * v, k[0] * k[1] * v - k[2] * sn, k[0] * k[2] * v + k[1] * sn},
+            {k[1] * k[0] * v + k[2] * sn, c + k[1] * k[1] * v, k[1] * k[2] * v - k[0] * sn},
+            {k[2] * k[0] * v - k[1] * sn, k[2] * k[1] * v + k[0] * sn, c + k[2] * k[2] * v}};
+        double turned[3][3];
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                turned[i][j] = craft.rotation[i][0] * step[0][j] + craft.rotation[i][1] * step[1][j] +
+                               craft.rotation[i][2] * step[2][j];
+            }
+        }
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) craft.rotation[i][j] = turned[i][j];
+        }
+        Orthonormalise(craft.rotation);
+    }
+    AttitudeOfRotation(craft.rotation, s);
+}
+
+}  // namespace
+
+void World::MakeCraft(Vessel& vessel, const Craft& craft)
+{
+    vessel.craft = craft;
+    vessel.craft.defined = true;
+    const VesselState& s = vessel.state;
+    RotationFromAttitude(s.heading * RadiansPerDegree, s.pitch * RadiansPerDegree, s.bank * RadiansPerDegree,
+                         vessel.craft.rotation);
+    vessel.craft.landed = s.alt <= 0 && s.vu <= 0 && s.ve == 0 && s.vn == 0;
+}
+
 void World::Step(double dt, int count)
 {
     for (int i = 0; i < count; ++i) {
@@ -214,6 +343,7 @@ void World::Step(double dt, int count)
             const double r = body->radius + s.alt;
             const double g = body->GravityAt(s.alt);
             // Semi-implicit Euler: velocity first, then position from it.
+            if (vessel->craft.defined) StepCraft(vessel->craft, s, dt);
             s.ve += s.thrust_e * dt;
             s.vn += s.thrust_n * dt;
             s.vu += (s.thrust_u - g) * dt;
@@ -233,8 +363,23 @@ void World::Step(double dt, int count)
             if (s.lon < 0) s.lon += 360;
             s.lon -= 180;
             if (s.alt <= 0 && s.vu <= 0) {  // ground contact
+                Craft& craft = vessel->craft;
+                if (craft.defined && !craft.landed) {
+                    craft.touched_down = true;
+                    craft.touchdown_velocity[0] = s.ve;
+                    craft.touchdown_velocity[1] = s.vu;
+                    craft.touchdown_velocity[2] = s.vn;
+                    craft.touchdown_tilt = std::acos(std::max(-1.0, std::min(1.0, craft.rotation[1][1]))) *
+                                           DegreesPerRadian;
+                }
+                if (craft.defined) {
+                    craft.landed = true;
+                    for (double& w : craft.angular_velocity) w = 0;
+                }
                 s.alt = 0;
                 s.ve = s.vu = s.vn = 0;
+            } else if (vessel->craft.defined) {
+                vessel->craft.landed = false;
             }
         }
     }

@@ -55,9 +55,43 @@ bool SetVesselKey(VesselState& state, const std::string& key, const std::string&
 // Every key=value of a state, in the order above.
 std::string VesselKeys(const VesselState& state);
 
+// A vessel that flies on its own engines, as the host models one: a rigid
+// body with mass, propellant and principal moments of inertia, and
+// thrusters in groups. Frames and signs are the host's (host/host_api.h):
+// the vessel's frame x right, y up, z forward, the horizon frame x east,
+// y up, z north, both left-handed; a thruster's torque is F x r and the
+// angular velocity follows the same sign.
+struct Thruster {
+    int group = 0;                 // THGROUP_TYPE
+    double position[3] = {0, 0, 0};   // m, vessel frame
+    double direction[3] = {0, 1, 0};  // unit, vessel frame, the way it pushes
+    double max_thrust = 0;         // N, vacuum
+    double isp = 0;                // m/s
+};
+
+struct Craft {
+    bool defined = false;  // false: the vessel moves by its thrust acceleration alone
+    double empty_mass = 0, propellant = 0;  // kg
+    double pmi[3] = {1, 1, 1};              // m^2
+    std::vector<Thruster> thrusters;
+    std::map<int, double> group_levels;     // 0 to 1
+    // Vessel frame to horizon frame: its columns are the vessel's axes.
+    double rotation[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    double angular_velocity[3] = {0, 0, 0};  // rad/s about x, y, z
+    bool landed = false;
+    // What the vessel met the ground with (the contact zeroes the motion):
+    // ground-relative velocity east, up, north (m/s) and the angle of its
+    // y axis from the vertical (degrees).
+    bool touched_down = false;
+    double touchdown_velocity[3] = {0, 0, 0};
+    double touchdown_tilt = 0;
+    double Mass() const { return empty_mass + propellant; }
+};
+
 struct Vessel : Object {
     Vessel() : Object(ObjectKind::Vessel) {}
     VesselState state;
+    Craft craft;
     bool alive = true;          // false after delete
     VESSEL* object = nullptr;   // the host's VESSEL; stays valid after delete
 };
@@ -99,6 +133,9 @@ public:
     // contact at altitude 0 with the velocity zeroed.
     void Step(double dt, int count = 1);
     static void SetThrust(Vessel& vessel, double east, double up, double north);
+    // Makes the vessel fly as a craft, turned as its state's heading, pitch
+    // and bank say (degrees; bank positive with the right side down).
+    static void MakeCraft(Vessel& vessel, const Craft& craft);
 
     // A handle as the call log names it: the object's name, null or unknown.
     std::string HandleName(const void* handle) const;

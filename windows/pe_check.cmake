@@ -10,7 +10,9 @@
 # - the stand-in orbiter.exe is a program of the same width exporting
 #   exactly the host's list and needing no compiler runtime DLL.
 #   cmake -DFILE_TOOL=file -DREADOBJ=llvm-readobj -DDLL=TarvikMFD.dll -DEXE=orbiter.exe
-#         -DHOST_NAMES=orbiter-x86.def [-DWIDTH=64] [-DEXPECT=no-rtti] -P pe_check.cmake
+#         -DHOST_NAMES=orbiter-x86.def [-DWIDTH=64] [-DEXPECT=no-rtti]
+#         [-DEXPORTS=a,b,c -DCLASS=name] -P pe_check.cmake
+# (EXPORTS and CLASS for another plug-in than Tarvik: its exports and class.)
 # With EXPECT=no-rtti the DLL must fail the type information check, and
 # only that one: the check itself is shown to catch a DLL without it.
 cmake_minimum_required(VERSION 3.25)
@@ -98,7 +100,13 @@ if(NOT _dll_kind MATCHES "${_dll_pattern}")
 endif()
 
 export_names(${DLL} _exports)
-set(_wanted ExitModule GetModuleVersion InitModule ModuleDate)
+# EXPORTS: the plug-in's exports in table order, comma-separated, when not
+# Tarvik's four.
+if(DEFINED EXPORTS)
+  string(REPLACE "," ";" _wanted "${EXPORTS}")
+else()
+  set(_wanted ExitModule GetModuleVersion InitModule ModuleDate)
+endif()
 if(NOT _exports STREQUAL _wanted)
   list(APPEND _failures "the plug-in exports [${_exports}], not exactly [${_wanted}]")
 endif()
@@ -135,7 +143,11 @@ endforeach()
 # MFDTarvik names MFD2 and MFD.
 file(STRINGS ${DLL} _type_names REGEX "^\\.\\?AV")
 set(_rtti_failure "")
-foreach(_type IN ITEMS ".?AVMFDTarvik@@" ".?AVMFD2@@" ".?AVMFD@@")
+# CLASS: the display class, when not MFDTarvik.
+if(NOT DEFINED CLASS)
+  set(CLASS MFDTarvik)
+endif()
+foreach(_type IN ITEMS ".?AV${CLASS}@@" ".?AVMFD2@@" ".?AVMFD@@")
   if(NOT _type IN_LIST _type_names)
     string(APPEND _rtti_failure " ${_type}")
   endif()

@@ -14,6 +14,9 @@ double atan2(double y, double x);
 double sqrt(double x);
 double log10(double x);
 double fabs(double x);
+double exp(double x);
+double tan(double x);
+double floor(double x);
 
 /* C99's, which msvcrt.dll does not have. */
 static inline int isnan(double x)

@@ -1,0 +1,90 @@
+// TarvikAutoland: a plug-in that lands a vessel on its Tarvik target with
+// the vessel's own engines.
+//
+// It reads the target through Tarvik's access function (the context of the
+// mode named "Tarvik"), and flies from the host's per-step callback
+// opcPreStep: the hover engines hold the vertical, the attitude thrusters
+// tilt the vessel for the horizontal. Phases: approach at a safe height,
+// braking, hover above the target, vertical descent, touchdown, engines off.
+// It refuses to engage, or lets go, when it cannot land safely, and says
+// why. Its display mode "Tarvik Autoland" (key K) shows the status and has
+// the buttons ENG (key E) and OFF (key X).
+//
+// Plain and small: module-wide fixed tables and free functions, one class
+// (the display), no exceptions, no allocation but the display instances.
+#ifndef TARVIK_AUTOLAND_AUTOLAND_H
+#define TARVIK_AUTOLAND_AUTOLAND_H
+
+#include "host/host_api.h"
+
+#define AUTOLAND_MODE_NAME "Tarvik Autoland"
+
+enum AutolandPhase {
+    PhaseOff,        // not engaged
+    PhaseApproach,   // toward the target at a safe height
+    PhaseBraking,    // slowing onto the target
+    PhaseHover,      // holding above the target
+    PhaseDescent,    // slow vertical descent
+    PhaseTouchdown,  // on the ground: engines off
+};
+
+// Why the autoland refused to engage or let go; NoReason while it flies or
+// after a landing.
+enum AutolandReason {
+    NoReason,
+    ReasonNoTarvik,
+    ReasonNoTarget,
+    ReasonNoHoverEngines,
+    ReasonNoAttitudeThrusters,
+    ReasonHoverTooWeak,
+    ReasonTooLittlePropellant,
+    ReasonBeyondReach,
+    ReasonLanded,
+    ReasonOtherBody,
+    ReasonPilot,  // the pilot let go
+    ReasonNoVessel,
+};
+
+// What the autoland knows of one vessel, measured and commanded.
+struct AutolandStatus {
+    VESSEL* vessel;
+    OBJHANDLE handle;
+    OBJHANDLE body;  // the body it engaged over
+    AutolandPhase phase;
+    AutolandReason reason;
+    bool landed_by_autoland;
+    double target_lon, target_lat;   // degrees
+    double distance, bearing;        // m, degrees
+    double height;                   // m above the touchdown points
+    double vertical_speed, horizontal_speed;  // m/s
+    double propellant;               // kg
+    double commanded_hover;          // 0 to 1
+    double commanded_tilt;           // degrees from vertical
+    double commanded_descent;        // m/s, down positive
+    double hover_time;               // s held above the target
+};
+
+// The text of a phase and of a reason, for the display.
+const char* PhaseName(AutolandPhase phase);
+const char* ReasonText(AutolandReason reason);
+
+// Engages the vessel's autoland: true when it flies, false with the reason
+// in its status when it refused. LetGo ends it at once, engines off.
+bool EngageAutoland(VESSEL* vessel);
+void LetGoAutoland(VESSEL* vessel, AutolandReason reason);
+// The vessel's status; its entry is made (off) on first asking; null when
+// the table is full.
+AutolandStatus* AutolandStatusOf(VESSEL* vessel);
+// One step of every engaged vessel: simdt is the coming step, seconds.
+void AutolandStep(double simdt);
+// Every vessel off and forgotten (start of the module, and tests).
+void ResetAutoland();
+
+// The plug-in's start, stop and per-step callback, which its exports
+// InitModule, ExitModule and opcPreStep call: start registers the display
+// mode and returns its id.
+int AutolandInit(HINSTANCE module);
+void AutolandExit(HINSTANCE module);
+void AutolandPreStep(double simt, double simdt, double mjd);
+
+#endif

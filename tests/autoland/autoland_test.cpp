@@ -1,0 +1,317 @@
+// The autoland flown in the stand-in: Tarvik and the autoland started side
+// by side, a lander on the Moon with the host's thruster groups and
+// rotation, the target given to Tarvik, then ENG and the host's steps.
+#include <math.h>
+#include <stdio.h>
+
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "autoland/autoland.h"
+#include "module/module.h"
+#include "module/tarvik_access.h"
+#include "sim/sim.h"
+
+namespace {
+
+const double MoonRadius = 1737400;
+const double TargetLon = -33.4375, TargetLat = 41.118407;
+
+// Two opposite thrusters that turn the vessel about one axis: one at
+// +arm along `along`, pushing along `push`, one at -arm pushing the other way.
+void AddCouple(sim::Craft& craft, int group, int along, int push, double arm, double thrust)
+{
+    for (int side = 0; side < 2; ++side) {
+        sim::Thruster thruster;
+        thruster.group = group;
+        thruster.position[along] = side == 0 ? arm : -arm;
+        for (double& d : thruster.direction) d = 0;
+        thruster.direction[push] = side == 0 ? 1 : -1;
+        thruster.max_thrust = thrust;
+        thruster.isp = 3000;
+        craft.thrusters.push_back(thruster);
+    }
+}
+
+// A lander of 5 t with propellant, hover engines of the given thrust,
+// attitude thrusters for pitch, yaw and bank.
+sim::Craft Lander(double hover_thrust, double propellant)
+{
+    sim::Craft craft;
+    craft.empty_mass = 5000;
+    craft.propellant = propellant;
+    craft.pmi[0] = craft.pmi[1] = craft.pmi[2] = 2;
+    for (int i = 0; i < 2 && hover_thrust > 0; ++i) {
+        sim::Thruster hover;
+        hover.group = THGROUP_HOVER;
+        hover.position[2] = i == 0 ? 1 : -1;
+        hover.max_thrust = hover_thrust / 2;
+        hover.isp = 3100;
+        craft.thrusters.push_back(hover);
+    }
+    // Nose up: the front (+z) pushed up (+y); bank: the right (+x) side.
+    AddCouple(craft, THGROUP_ATT_PITCHUP, 2, 1, 2, 1000);
+    AddCouple(craft, THGROUP_ATT_PITCHDOWN, 2, 1, -2, 1000);
+    AddCouple(craft, THGROUP_ATT_BANKLEFT, 0, 1, 2, 1000);
+    AddCouple(craft, THGROUP_ATT_BANKRIGHT, 0, 1, -2, 1000);
+    AddCouple(craft, THGROUP_ATT_YAWLEFT, 2, 0, -2, 500);
+    AddCouple(craft, THGROUP_ATT_YAWRIGHT, 2, 0, 2, 500);
+    return craft;
+}
+
+struct Start {
+    const char* label;
+    double height;       // m above the ground
+    double north, east;  // m from the target to the start
+    double toward;       // m/s toward the target
+    double hover_thrust; // N
+    double propellant;   // kg
+    bool target;         // Tarvik has one
+    double target_lon_shift;  // degrees added to the target's longitude
+    AutolandReason refusal;   // NoReason: it must land
+};
+
+const Start Starts[] = {
+    {"landing-300m", 100, -300, 0, 0, 22000, 4000, true, 0, NoReason},
+    {"downrange-5km", 1000, -3000, -4000, 30, 22000, 4000, true, 0, NoReason},
+    {"too-weak", 100, -300, 0, 0, 12000, 4000, true, 0, ReasonHoverTooWeak},
+    {"no-hover", 100, -300, 0, 0, 0, 4000, true, 0, ReasonNoHoverEngines},
+    {"no-target", 100, -300, 0, 0, 22000, 4000, false, 0, ReasonNoTarget},
+    {"far-side", 100, -300, 0, 0, 22000, 4000, true, 180, ReasonBeyondReach},
+    {"little-propellant", 1000, -3000, -4000, 30, 22000, 600, true, 0, ReasonTooLittlePropellant},
+    {"landed", 0, -300, 0, 0, 22000, 4000, true, 0, ReasonLanded},
+};
+
+// A start is named by its label in failure messages.
+void PrintTo(const Start& start, std::ostream* out)
+{
+    *out << start.label;
+}
+
+class AutolandWorld : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetModuleState();
+        host_.Reset();
+        host_.SetOutput(&host_output_);
+        int result = 0;
+        std::string error;
+        ASSERT_TRUE(host_.StartLinked(InitModule, ExitModule, result, error)) << error;
+        host_.StartLinkedAddon(AutolandInit, AutolandExit, AutolandPreStep);
+    }
+    void TearDown() override
+    {
+        std::string error;
+        if (host_.Started()) host_.Stop(error);
+        host_.SetOutput(nullptr);
+        host_.Reset();
+    }
+
+    // The vessel at the start, known to Tarvik (its display opened), with
+    // the start's target, and the autoland's display open on it.
+    sim::Vessel& Place(const Start& start)
+    {
+        std::string error;
+        sim::Vessel* vessel = host_.MakeVessel("Lander", error);
+        EXPECT_NE(vessel, nullptr) << error;
+        sim::VesselState& s = vessel->state;
+        s.body = "Moon";
+        s.lat = TargetLat + start.north / MoonRadius * sim::DegreesPerRadian;
+        s.lon = TargetLon + start.east / (MoonRadius * cos(TargetLat * sim::RadiansPerDegree)) * sim::DegreesPerRadian;
+        s.alt = start.height;
+        const double distance = sqrt(start.north * start.north + start.east * start.east);
+        s.vn = -start.north / distance * start.toward;
+        s.ve = -start.east / distance * start.toward;
+        s.heading = 30;  // not toward the target: the autoland need not yaw
+        host_.MakeCraft(*vessel, Lander(start.hover_thrust, start.propellant));
+        EXPECT_NE(host_.OpenDisplay(512, 512, *vessel, error), nullptr) << error;
+        if (start.target) {
+            TarvikAccessFunc access = reinterpret_cast<TarvikAccessFunc>(host_.Mode()->record.context);
+            double lon = TargetLon + start.target_lon_shift, lat = TargetLat;
+            EXPECT_EQ(access(vessel->object, 1, &lon, &lat), 1);
+        }
+        autoland_display_ = host_.OpenDisplay(512, 512, *vessel, error, 0, sim::Host::OpenedBy::Pilot,
+                                              host_.AddonMode(AUTOLAND_MODE_NAME));
+        EXPECT_NE(autoland_display_, nullptr) << error;
+        return *vessel;
+    }
+
+    // The autoland's page as text lines.
+    std::string Page()
+    {
+        sim::Host& host = host_;
+        std::ostringstream out;
+        host.SetOutput(&out);
+        sim::TraceSurface surface = sim::TraceSurface::ForHost(host);
+        host.Draw(*autoland_display_, surface);
+        host.SetOutput(&host_output_);
+        return out.str();
+    }
+
+    sim::Host& host_ = sim::Host::Get();
+    sim::Display* autoland_display_ = nullptr;
+    std::ostringstream host_output_;
+};
+
+class AutolandFlight : public AutolandWorld, public ::testing::WithParamInterface<Start> {};
+
+TEST_P(AutolandFlight, LandsOrRefuses)
+{
+    const Start& start = GetParam();
+    sim::Vessel& vessel = Place(start);
+    const double propellant = vessel.craft.propellant;
+    EXPECT_TRUE(host_.PressKey(*autoland_display_, OAPI_KEY_E));
+    const AutolandStatus* status = AutolandStatusOf(vessel.object);
+    ASSERT_NE(status, nullptr);
+    if (start.refusal != NoReason) {
+        EXPECT_EQ(status->phase, PhaseOff);
+        EXPECT_EQ(status->reason, start.refusal) << ReasonText(status->reason);
+        EXPECT_NE(Page().find(ReasonText(start.refusal)), std::string::npos) << Page();
+        host_.Step(0.02, 50);
+        EXPECT_EQ(vessel.craft.group_levels[THGROUP_HOVER], 0) << "a refused autoland commands nothing";
+        return;
+    }
+    EXPECT_NE(status->phase, PhaseOff) << ReasonText(status->reason);
+    const double step = 0.02;
+    double time = 0, most_tilt = 0;
+    while (!vessel.craft.touched_down && time < 1500) {
+        host_.Step(step);
+        time += step;
+        most_tilt = fmax(most_tilt, acos(fmin(1.0, vessel.craft.rotation[1][1])) * sim::DegreesPerRadian);
+        // Never into the ground: the descent can always be stopped in the
+        // height left with the hover engines' spare thrust.
+        const double height = vessel.state.alt;
+        const double spare = start.hover_thrust / vessel.craft.Mass() - 1.62 * pow(MoonRadius / (MoonRadius + height), 2);
+        ASSERT_LE(-vessel.state.vu, sqrt(2 * spare * height) + 0.5) << "at " << time << " s, " << height << " m up";
+        ASSERT_NE(status->phase, PhaseOff) << ReasonText(status->reason) << " at " << time << " s";
+    }
+    ASSERT_TRUE(vessel.craft.touched_down) << "not down after " << time << " s; " << PhaseName(status->phase)
+                                           << " " << status->distance << " m away, " << status->height << " m up";
+    host_.Step(step, 2);  // the autoland sees the ground
+    const double* v = vessel.craft.touchdown_velocity;
+    const double north = (vessel.state.lat - TargetLat) * sim::RadiansPerDegree * MoonRadius;
+    const double east = (vessel.state.lon - TargetLon) * sim::RadiansPerDegree * MoonRadius * cos(TargetLat * sim::RadiansPerDegree);
+    const double miss = sqrt(north * north + east * east);
+    const double horizontal = sqrt(v[0] * v[0] + v[2] * v[2]);
+    printf("%s: down in %.1f s, %.2f m from the target, vertical %.2f m/s, horizontal %.3f m/s, tilt %.2f deg "
+           "(at most %.1f on the way), propellant used %.0f kg\n",
+           start.label, time, miss, v[1], horizontal, vessel.craft.touchdown_tilt, most_tilt,
+           propellant - vessel.craft.propellant);
+    EXPECT_GT(most_tilt, 2.0) << "the horizontal is flown by tilting";
+    EXPECT_LE(miss, 1.0);
+    EXPECT_LE(fabs(v[1]), 0.5);
+    EXPECT_LE(horizontal, 0.2);
+    EXPECT_LE(vessel.craft.touchdown_tilt, 3.0);
+    EXPECT_EQ(status->phase, PhaseTouchdown);
+    EXPECT_EQ(vessel.craft.group_levels[THGROUP_HOVER], 0) << "engines off on the ground";
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, AutolandFlight, ::testing::ValuesIn(Starts),
+                         [](const ::testing::TestParamInfo<Start>& info) {
+                             std::string name = info.param.label;
+                             for (char& c : name) c = c == '-' ? '_' : c;
+                             return name;
+                         });
+
+// Let go in flight, by its button or its key: the engines are off at once,
+// and nothing of the autoland acts any more while the vessel falls.
+TEST_F(AutolandWorld, LetGo)
+{
+    for (int by_button = 0; by_button < 2; ++by_button) {
+        SCOPED_TRACE(by_button ? "button OFF" : "key X");
+        TearDown();
+        SetUp();
+        sim::Vessel& vessel = Place(Starts[1]);
+        ASSERT_TRUE(host_.PressKey(*autoland_display_, OAPI_KEY_E));
+        host_.Step(0.02, 500);
+        const AutolandStatus* status = AutolandStatusOf(vessel.object);
+        ASSERT_NE(status->phase, PhaseOff);
+        EXPECT_GT(vessel.craft.group_levels[THGROUP_HOVER], 0);
+        if (by_button) {
+            EXPECT_TRUE(host_.PressButton(*autoland_display_, 1, PANEL_MOUSE_LBDOWN));
+        } else {
+            EXPECT_TRUE(host_.PressKey(*autoland_display_, OAPI_KEY_X));
+        }
+        EXPECT_EQ(status->phase, PhaseOff);
+        EXPECT_EQ(status->reason, ReasonPilot);
+        EXPECT_NE(Page().find("Let go by the pilot"), std::string::npos);
+        for (int i = 0; i < 100; ++i) {
+            host_.Step(0.02);
+            for (const auto& level : vessel.craft.group_levels) ASSERT_EQ(level.second, 0) << "group " << level.first;
+        }
+    }
+}
+
+// Carried to another body in flight (the target is on the one it engaged
+// over): it lets go and says why.
+TEST_F(AutolandWorld, OtherBody)
+{
+    sim::Vessel& vessel = Place(Starts[0]);
+    ASSERT_TRUE(host_.PressKey(*autoland_display_, OAPI_KEY_E));
+    host_.Step(0.02, 50);
+    vessel.state.body = "Mars";
+    host_.Step(0.02);
+    const AutolandStatus* status = AutolandStatusOf(vessel.object);
+    EXPECT_EQ(status->phase, PhaseOff);
+    EXPECT_EQ(status->reason, ReasonOtherBody);
+    EXPECT_EQ(vessel.craft.group_levels[THGROUP_HOVER], 0);
+    EXPECT_NE(Page().find("Target on another body"), std::string::npos);
+}
+
+// Without Tarvik the autoland says so and commands nothing.
+TEST_F(AutolandWorld, NoTarvik)
+{
+    std::string error;
+    host_.Stop(error);
+    host_.Reset();
+    host_.StartLinkedAddon(AutolandInit, AutolandExit, AutolandPreStep);
+    sim::Vessel* vessel = host_.MakeVessel("Lander", error);
+    vessel->state.body = "Moon";
+    vessel->state.alt = 100;
+    host_.MakeCraft(*vessel, Lander(22000, 4000));
+    autoland_display_ = host_.OpenDisplay(512, 512, *vessel, error, 0, sim::Host::OpenedBy::Pilot,
+                                          host_.AddonMode(AUTOLAND_MODE_NAME));
+    ASSERT_NE(autoland_display_, nullptr) << error;
+    EXPECT_TRUE(host_.PressKey(*autoland_display_, OAPI_KEY_E));
+    EXPECT_EQ(AutolandStatusOf(vessel->object)->reason, ReasonNoTarvik);
+    EXPECT_NE(Page().find("Tarvik is not loaded"), std::string::npos);
+    host_.Step(0.02, 10);
+    EXPECT_EQ(vessel->craft.group_levels[THGROUP_HOVER], 0);
+    host_.StopAddons();
+}
+
+// The plug-ins as the host loads them: Tarvik, then the autoland, whose
+// mode registers under its name and key and whose opcPreStep export flies
+// the Landing scenario's start down onto the target.
+TEST_F(AutolandWorld, PlugIns)
+{
+    std::string error;
+    host_.Stop(error);
+    host_.Reset();
+    int result = 0;
+    ASSERT_TRUE(host_.Start(TARVIK_BINARY_DIR "/plugin/TarvikMFD.so", result, error)) << error;
+    ASSERT_TRUE(host_.StartAddon(TARVIK_BINARY_DIR "/plugin/TarvikAutoland.so", error)) << error;
+    const sim::RegisteredMode* mode = host_.AddonMode(AUTOLAND_MODE_NAME);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->record.key, DWORD(OAPI_KEY_K));
+    EXPECT_NE(mode->id, host_.Mode()->id);
+    sim::Vessel& vessel = Place(Starts[0]);
+    ASSERT_TRUE(host_.PressKey(*autoland_display_, OAPI_KEY_E));
+    host_.Step(0.02);
+    const std::string first = Page();
+    for (const char* line : {"\"Phase: BRAKING\"", "\"Target: 300 m at 000\"", "\"Height: 100.0 m\"",
+                             "\"V speed: 0.00 m/s\"", "\"Propellant: 4000 kg\"", "\"Hover 13%  tilt 20.0  down 9.1 m/s\""})
+        EXPECT_NE(first.find(line), std::string::npos) << line << " in\n" << first;
+    for (int i = 0; i < 20000 && !vessel.craft.touched_down; ++i) host_.Step(0.02);
+    host_.Step(0.02, 2);
+    ASSERT_TRUE(vessel.craft.touched_down);
+    EXPECT_NE(Page().find("Phase: TOUCHDOWN"), std::string::npos) << Page();
+    const double north = (vessel.state.lat - TargetLat) * sim::RadiansPerDegree * MoonRadius;
+    EXPECT_LE(fabs(north), 1.0);
+    EXPECT_LE(fabs(vessel.craft.touchdown_velocity[1]), 0.5);
+}
+
+}  // namespace
