@@ -12,7 +12,8 @@ if(NOT WIN32)
   target_compile_options(tarvik_autoland PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
 endif()
 
-add_library(TarvikAutoland MODULE ${CMAKE_SOURCE_DIR}/autoland/exports.cpp ${CMAKE_SOURCE_DIR}/autoland/entry.cpp)
+add_library(TarvikAutoland MODULE ${CMAKE_SOURCE_DIR}/autoland/exports.cpp ${CMAKE_SOURCE_DIR}/autoland/entry.cpp
+            ${CMAKE_SOURCE_DIR}/module/dll_entry.cpp)
 target_link_libraries(TarvikAutoland PRIVATE tarvik_autoland ${CMAKE_DL_LIBS})
 target_compile_definitions(TarvikAutoland PRIVATE ${TARVIK_MODULE_DEFINITIONS})
 target_compile_options(TarvikAutoland PRIVATE -fno-exceptions)

@@ -117,6 +117,7 @@ tarvik_windows_dll(TarvikMFD-no-rtti-x64 TARGET x86_64-pc-windows-msvc MACHINE x
 # TarvikAutoland.dll beside it, for the same hosts: its own sources, names
 # and description.
 file(GLOB TARVIK_AUTOLAND_DLL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/autoland/*.cpp)
+list(APPEND TARVIK_AUTOLAND_DLL_SOURCES ${CMAKE_SOURCE_DIR}/module/dll_entry.cpp)
 tarvik_windows_dll(TarvikAutoland TARGET i686-pc-windows-msvc MACHINE x86 DLLTOOL_MACHINE i386
   HOST_NAMES ${CMAKE_SOURCE_DIR}/windows/autoland-x86.def OUTPUT ${CMAKE_BINARY_DIR}/plugin/TarvikAutoland.dll
   SOURCES ${TARVIK_AUTOLAND_DLL_SOURCES} RESOURCES ${CMAKE_SOURCE_DIR}/windows/TarvikAutoland.rc)
