@@ -65,7 +65,7 @@ void AddNumber(double value, int decimals, int width = 1)
 }
 
 const char* const ButtonLabels[2] = {"ENG", "OFF"};
-const MFDBUTTONMENU ButtonMenu[2] = {
+const MFDBUTTONMENU MenuEntries[2] = {
     {"Engage the autoland", 0, 'E'},
     {"Let go", 0, 'X'},
 };
@@ -107,7 +107,7 @@ public:
 
     int GetButtonMenu(const ButtonMenuEntry** menu) const override
     {
-        if (menu != 0) *menu = ButtonMenu;
+        if (menu != 0) *menu = MenuEntries;
         return 2;
     }
 
@@ -194,7 +194,15 @@ int AutolandInit(HINSTANCE)
 {
     ResetAutoland();
     char name[] = AUTOLAND_MODE_NAME;
-    MFDMODESPECEX record = {name, OAPI_KEY_K, 0, AutolandMessage};
+    MFDMODESPECEX record;
+    record.name = name;
+    record.key = OAPI_KEY_K;
+    record.context = 0;
+#ifdef TARVIK_LINUX_PORT
+    record.msgproc = &PortMessage<AutolandMessage>;
+#else
+    record.msgproc = AutolandMessage;
+#endif
     ModeId = oapiRegisterMFDMode(record);
     return ModeId;
 }
