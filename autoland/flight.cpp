@@ -194,9 +194,13 @@ void Fly(AutolandStatus& s, double dt)
     s.distance = sqrt(east * east + north * north);
     s.bearing = atan2(east, north) * DegreesPerRadian;
     if (s.bearing < 0) s.bearing += 360;
+    // The last reading in the air: the host may have stopped the vessel
+    // on the ground within this step.
+    const double before_vertical = s.vertical_speed, before_horizontal = s.horizontal_speed, before_tilt = s.tilt;
     s.height = r.height;
     s.vertical_speed = r.velocity.y;
     s.horizontal_speed = sqrt(r.velocity.x * r.velocity.x + r.velocity.z * r.velocity.z);
+    s.tilt = acos(Clamp(r.thrust_axis.y, -1, 1)) * DegreesPerRadian;
     s.propellant = r.propellant;
     if (r.propellant <= 0) return LetGoAutoland(vessel, ReasonTooLittlePropellant);
     if (r.mass <= 0 || r.hover_thrust <= 0) return LetGoAutoland(vessel, ReasonNoHoverEngines);
@@ -204,12 +208,18 @@ void Fly(AutolandStatus& s, double dt)
     // On the ground: engines off, done.
     if ((vessel->GetFlightStatus() & FLIGHTSTATUS_LANDED) != 0 || (s.phase == PhaseDescent && r.height <= 0.02)) {
         EnginesOff(vessel);
+        // With the engines off it falls the height left.
+        const double falling = fmax(fabs(before_vertical), fabs(s.vertical_speed));
+        s.touchdown_vertical = sqrt(falling * falling + 2 * r.gravity * (r.height > 0 ? r.height : 0));
+        s.touchdown_horizontal = fmax(before_horizontal, s.horizontal_speed);
+        s.touchdown_tilt = fmax(before_tilt, s.tilt);
         s.phase = PhaseTouchdown;
         s.landed_by_autoland = true;
         s.commanded_hover = s.commanded_tilt = s.commanded_descent = 0;
         return;
     }
 
+    s.flight_time += dt;
     const double thrust_acceleration = r.hover_thrust / r.mass;
     const double spare = thrust_acceleration - r.gravity;
     const double speed = s.horizontal_speed;
@@ -380,6 +390,10 @@ bool EngageAutoland(VESSEL* vessel)
     if (s->reason != NoReason) return false;
     s->body = r.body;
     s->hover_time = 0;
+    s->flight_time = 0;
+    s->vertical_speed = r.velocity.y;
+    s->horizontal_speed = sqrt(r.velocity.x * r.velocity.x + r.velocity.z * r.velocity.z);
+    s->tilt = acos(Clamp(r.thrust_axis.y, -1, 1)) * DegreesPerRadian;
     s->phase = PhaseApproach;
     return true;
 }

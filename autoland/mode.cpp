@@ -174,6 +174,19 @@ public:
         AddNumber(s->commanded_descent, 1);
         Add(" m/s");
         put(green);
+        if (s->phase == PhaseTouchdown && s->landed_by_autoland) {
+            Add("Touchdown after ");
+            AddNumber(s->flight_time, 1);
+            Add(" s");
+            put(green);
+            Add("V ");
+            AddNumber(s->touchdown_vertical, 2);
+            Add(" H ");
+            AddNumber(s->touchdown_horizontal, 3);
+            Add(" m/s tilt ");
+            AddNumber(s->touchdown_tilt, 1);
+            put(green);
+        }
         return true;
     }
 };

@@ -207,6 +207,15 @@ TEST_P(AutolandFlight, LandsOrRefuses)
     EXPECT_LE(vessel.craft.touchdown_tilt, 3.0);
     EXPECT_EQ(status->phase, PhaseTouchdown);
     EXPECT_EQ(vessel.craft.group_levels[THGROUP_HOVER], 0) << "engines off on the ground";
+    // What its page reports of the touchdown (the real hosts' flights read
+    // it there): the contact as the host had it, to the host's last step.
+    printf("  reported: vertical %.3f, horizontal %.3f, tilt %.2f after %.1f s\n", status->touchdown_vertical,
+           status->touchdown_horizontal, status->touchdown_tilt, status->flight_time);
+    EXPECT_NEAR(status->touchdown_vertical, fabs(v[1]), 0.05);
+    EXPECT_NEAR(status->touchdown_horizontal, horizontal, 0.02);
+    EXPECT_NEAR(status->touchdown_tilt, vessel.craft.touchdown_tilt, 0.2);
+    EXPECT_NEAR(status->flight_time, time, 0.1);
+    EXPECT_NE(Page().find("Touchdown after"), std::string::npos) << Page();
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, AutolandFlight, ::testing::ValuesIn(Starts),
