@@ -13,7 +13,6 @@ one fails, 77 when a tool it needs is missing.
 """
 
 import argparse
-import glob
 import os
 import re
 import shutil
@@ -24,8 +23,8 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from host_driver import LEFT_DISPLAY, RIGHT_DISPLAY, WINDOW, flying, fresh_host_folder, squeeze  # noqa: E402
-from real_host import (autoland_page, check_touchdown, fly, great_circle, mfd_block, number_after,  # noqa: E402
-                       propellant_level, read_file, saved_mjd, saved_place, vessel_block)
+from real_host import (check_landing, fly, great_circle, land_with_autoland, mfd_block, number_after,  # noqa: E402
+                       read_file)
 
 # The left display's buttons in the host's window: TGT, CUR, MEM down its
 # left column, PWR below it.
@@ -238,13 +237,6 @@ def frame_time(args, screen, checks):
 # display's first, where the left display has TGT) or its key E with the right Shift.
 AUTOLAND_STARTS = (("Tarvik/Autoland", "button"), ("Tarvik/AutolandFar", "key"))
 ENG_BUTTON = RIGHT_TGT_BUTTON
-LANDER_PROPELLANT = 1000.0  # kg, Config/Vessels/TarvikLander.cfg
-START_MJD = 51544.5
-# The host's time acceleration (T: ten times) flies the approach; a pilot lands at the normal
-# rate, and so does the flight (R), from this near the target on: this host's ground contact
-# flings a vessel off when its steps are ten times longer.
-NEAR_TARGET = 150  # m
-NEAR_GROUND = 40   # m
 
 
 def install_autoland(folder, plugin):
@@ -269,49 +261,18 @@ def autoland(args, screen, checks):
             checks.check("%s: the autoland's display on the right, off" % label,
                          "Tarvik Autoland" in text and "Phase: OFF" in text, text)
             host.host_key("ctrl+p")
-            host.host_key("t")
+            host.host_key("t")  # ten times the normal rate
             if engage == "button":
                 host.click(*ENG_BUTTON)
                 host.move_mouse(*BOX_PLACE)
             else:
                 host.right_key("e")
-            page, seen, slowed = {}, "", False
-            engaged = time.monotonic()
-            deadline = engaged + 150
-            while time.monotonic() < deadline:
-                seen = squeeze(host.read(label + "-flight", RIGHT_DISPLAY))
-                page = autoland_page(seen)
-                # Off after the page has had time to show it engaged: refused, or let go.
-                if page["phase"] == "OFF" and time.monotonic() > engaged + 5:
-                    break
-                near = (page["distance"] is not None and page["distance"] < NEAR_TARGET) or \
-                       (page["height"] is not None and page["height"] < NEAR_GROUND)
-                if not slowed and (near or page["phase"] in ("HOVER", "DESCENT", "TOUCHDOWN")):
-                    host.host_key("r")
-                    slowed = True
-                if page["phase"] == "TOUCHDOWN" and page["vertical"] is not None:
-                    break
+            page, seen = land_with_autoland(host, lambda: squeeze(host.read(label + "-flight", RIGHT_DISPLAY)))
             checks.check("%s: the autoland flies to a touchdown" % label, page["phase"] == "TOUCHDOWN", seen)
             host.host_key("ctrl+s", pause=1.0)
             checks.check("%s: Ctrl+Q ends the host" % label, host.quit() == 0, host.printed()[-2000:])
-        if page["phase"] != "TOUCHDOWN":
-            continue
-        saves = sorted(glob.glob(os.path.join(folder, "Scenarios", "Quicksave", "**", "*.scn"), recursive=True))
-        checks.check("%s: the host's quicksave at the touchdown" % label, len(saves) == 1, saves)
-        if len(saves) != 1:
-            continue
-        quicksave = read_file(saves[0])
-        touched = vessel_block(quicksave, "Lander")
-        # At its end the host has the lander landed, in its place on the ground (and on
-        # the base's pad there, which refuels it: the propellant is the quicksave's).
-        ended = vessel_block(read_file(os.path.join(folder, "Scenarios", "(Current state).scn")), "Lander")
-        place, landed, tilt = saved_place(ended if ended.get("STATUS", "").startswith("Landed") else touched)
-        checks.check("%s: the host's save has the lander on the Moon, upright (%.1f deg)" % (label, tilt),
-                     tilt < 3 and (landed or "Moon" in touched.get("STATUS", "")), ended or touched)
-        level = propellant_level(touched)
-        check_touchdown(checks, label, page, place, BRIGHTON, MOON_RADIUS,
-                        LANDER_PROPELLANT * (1 - level) if level is not None else float("nan"),
-                        (saved_mjd(quicksave) - START_MJD) * 86400)
+        if page["phase"] == "TOUCHDOWN":
+            check_landing(checks, label, folder, page, BRIGHTON, MOON_RADIUS)
 
 
 def main():

@@ -5,6 +5,7 @@ report, and the geometry a flight compares the display with.
 """
 
 import contextlib
+import glob
 import math
 import os
 import re
@@ -316,6 +317,36 @@ def surface_distance(start, end, radius):
     return 2 * radius * math.asin(math.sqrt(min(1.0, s)))
 
 
+# The host's time acceleration (its key T: ten times) flies the approach; a pilot lands at the
+# normal rate, and so does the flight (its key R), from this near the target on: the hosts'
+# ground contact flings a vessel off when its steps are ten times longer.
+NEAR_TARGET = 150  # m
+NEAR_GROUND = 40   # m
+
+
+def land_with_autoland(host, read_page, seconds=150):
+    """Follows an engaged autoland on its page (read_page gives the page's text) to its
+    touchdown, at ten times the normal rate until it nears the target: the page's figures at
+    the end, and its text."""
+    page, seen, slowed = {}, "", False
+    engaged = time.monotonic()
+    while time.monotonic() < engaged + seconds:
+        seen = read_page()
+        page = autoland_page(seen)
+        # Off once the page has had the time to show it engaged: refused, or let go.
+        if page["phase"] == "OFF" and time.monotonic() > engaged + 5:
+            break
+        near = (page["distance"] is not None and page["distance"] < NEAR_TARGET) or \
+               (page["height"] is not None and page["height"] < NEAR_GROUND)
+        if not slowed and (near or page["phase"] in ("HOVER", "DESCENT", "TOUCHDOWN")):
+            host.host_key("r")
+            slowed = True
+        if page["phase"] == "TOUCHDOWN" and page["vertical"] is not None:
+            break
+        time.sleep(0.2)
+    return page, seen
+
+
 # The touchdown's limits: metres from the target, m/s down and across, degrees of tilt.
 TOUCHDOWN_LIMITS = {"miss": 1.0, "vertical": 0.5, "horizontal": 0.2, "tilt": 3.0}
 
@@ -325,12 +356,44 @@ def check_touchdown(checks, label, page, place, target, radius, used, host_secon
     against the target, the page's speeds and tilt at the contact, the propellant used and the
     time."""
     miss = surface_distance(place, target, radius)
+    shown = {key: "?" if page[key] is None else "%.*f" % (places, page[key])
+             for key, places in (("time", 1), ("vertical", 2), ("horizontal", 3), ("tilt", 1))}
     print("%s: down %.2f m from the target after %s s (the host's clock: %.1f s), vertical %s m/s, "
           "horizontal %s m/s, tilt %s deg, propellant used %.1f kg"
-          % (label, miss, page["time"], host_seconds, page["vertical"], page["horizontal"], page["tilt"], used))
+          % (label, miss, shown["time"], host_seconds, shown["vertical"], shown["horizontal"], shown["tilt"], used))
     checks.check("%s: down within %.1f m of the target (%.2f m)" % (label, TOUCHDOWN_LIMITS["miss"], miss),
                  miss <= TOUCHDOWN_LIMITS["miss"], "at %s, the target %s" % (place, target))
     for key, name in (("vertical", "vertical speed"), ("horizontal", "horizontal speed"), ("tilt", "tilt")):
         value = page[key]
         checks.check("%s: %s at most %s (%s)" % (label, name, TOUCHDOWN_LIMITS[key], value),
                      value is not None and value <= TOUCHDOWN_LIMITS[key], page)
+
+
+LANDER_PROPELLANT = 1000.0  # kg, Config/Vessels/TarvikLander.cfg
+START_MJD = 51544.5         # the autoland's scenarios' date
+
+
+def check_landing(checks, label, folder, page, target, radius):
+    """The landing as the host saved it (its quicksave taken at the touchdown, and its save at
+    the end of the session) with the page's figures, against the touchdown's limits."""
+    saves = glob.glob(os.path.join(folder, "Scenarios", "Quicksave", "**", "*.scn"), recursive=True)
+    checks.check("%s: the host's quicksave at the touchdown" % label, len(saves) == 1, saves)
+    if len(saves) != 1:
+        return
+    quicksave = read_file(saves[0])
+    touched = vessel_block(quicksave, "Lander")
+    # At its end the host has the lander landed, in its place on the ground (on the base's pad
+    # there, which refuels it: the propellant is the quicksave's).
+    ended = vessel_block(read_file(os.path.join(folder, "Scenarios", "(Current state).scn")), "Lander")
+    landed_block = ended if ended.get("STATUS", "").startswith("Landed") else touched
+    if "RPOS" not in landed_block and "POS" not in landed_block:
+        checks.check("%s: the host saved the lander" % label, False, quicksave[:3000])
+        return
+    place, landed, tilt = saved_place(landed_block)
+    checks.check("%s: the host's save has the lander on the Moon, upright (%.1f deg)" % (label, tilt),
+                 tilt < TOUCHDOWN_LIMITS["tilt"] and (landed or "Moon" in touched.get("STATUS", "")),
+                 ended or touched)
+    level = propellant_level(touched)
+    check_touchdown(checks, label, page, place, target, radius,
+                    LANDER_PROPELLANT * (1 - level) if level is not None else float("nan"),
+                    (saved_mjd(quicksave) - START_MJD) * 86400)
