@@ -382,8 +382,9 @@ def check_landing(checks, label, folder, page, target, radius):
         return
     quicksave = read_file(saves[0])
     touched = vessel_block(quicksave, "Lander")
-    # At its end the host has the lander landed, in its place on the ground (on the base's pad
-    # there, which refuels it: the propellant is the quicksave's).
+    # At its end the Linux port has the lander landed, in its place on the ground (on the base's
+    # pad there, which refuels it: the propellant is the quicksave's); the Windows core still has
+    # it at rest on its touchdown points, where it came down.
     ended = vessel_block(read_file(os.path.join(folder, "Scenarios", "(Current state).scn")), "Lander")
     landed_block = ended if ended.get("STATUS", "").startswith("Landed") else touched
     if "RPOS" not in landed_block and "POS" not in landed_block:
