@@ -39,13 +39,13 @@ using oapi::IVECTOR2;
 typedef oapi::Sketchpad DrawSurface;
 typedef MFDBUTTONMENU ButtonMenuEntry;
 
+// GetFlightStatus's bit 0, which the port's headers leave unnamed.
+enum : DWORD { FLIGHTSTATUS_LANDED = 1 };
+
 // The message procedure as the module writes it, in the numbering of the
 // host's Windows releases: message 1 opens a display, with wparam holding
 // width | height << 16 and lparam the vessel. The port's own procedure
 // (module/port_entry.cpp) calls it so.
-// GetFlightStatus's bit 0, which the port's headers leave unnamed.
-enum : DWORD { FLIGHTSTATUS_LANDED = 1 };
-
 typedef uintptr_t WPARAM;
 typedef intptr_t LPARAM;
 enum : UINT { OAPI_MSG_MFD_OPENED = 1 };
