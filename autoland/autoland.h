@@ -62,6 +62,11 @@ struct AutolandStatus {
     double commanded_tilt;           // degrees from vertical
     double commanded_descent;        // m/s, down positive
     double hover_time;               // s held above the target
+    double tilt;                     // degrees of the vessel's y axis from the vertical
+    double flight_time;              // s flown since engaged
+    // At touchdown, the worse of its last two readings: m/s down (with the
+    // fall from where the engines stopped) and across, degrees of tilt.
+    double touchdown_vertical, touchdown_horizontal, touchdown_tilt;
 };
 
 // The text of a phase and of a reason, for the display.

@@ -17,10 +17,12 @@ DLLCLBK const char* ModuleDate()
     return TARVIK_MODULE_DATE;
 }
 
+#ifndef TARVIK_LINUX_PORT  // the port's SDK library has its own
 DLLCLBK int GetModuleVersion()
 {
     return 2;
 }
+#endif
 
 DLLCLBK void opcPreStep(double simt, double simdt, double mjd)
 {

@@ -106,12 +106,19 @@ bool Read(VESSEL* vessel, Readings& r)
     for (int axis = 0; axis < 3; ++axis) {
         for (int side = 0; side < 2; ++side) {
             const THGROUP_TYPE group = AxisGroups[axis][side];
+            // Each thruster's torque at full level, F x r in the host's
+            // left-handed frame (the host's own moment query gives only
+            // what it makes at its level now).
             double torque = 0;
             const DWORD count = vessel->GetGroupThrusterCount(group);
             for (DWORD i = 0; i < count; ++i) {
-                VECTOR3 force, moment;
-                vessel->GetThrusterMoment(vessel->GetGroupThruster(group, i), force, moment);
-                torque += moment.data[axis];
+                THRUSTER_HANDLE thruster = vessel->GetGroupThruster(group, i);
+                VECTOR3 place, direction;
+                vessel->GetThrusterRef(thruster, place);
+                vessel->GetThrusterDir(thruster, direction);
+                const double thrust = vessel->GetThrusterMax0(thruster);
+                const int next = (axis + 1) % 3, last = (axis + 2) % 3;
+                torque += thrust * (direction.data[next] * place.data[last] - direction.data[last] * place.data[next]);
             }
             const double inertia = r.mass * pmi.data[axis];
             r.axis_acceleration[axis][side] = inertia > 0 ? torque / inertia : 0;
@@ -187,9 +194,13 @@ void Fly(AutolandStatus& s, double dt)
     s.distance = sqrt(east * east + north * north);
     s.bearing = atan2(east, north) * DegreesPerRadian;
     if (s.bearing < 0) s.bearing += 360;
+    // The last reading in the air: the host may have stopped the vessel
+    // on the ground within this step.
+    const double before_vertical = s.vertical_speed, before_horizontal = s.horizontal_speed, before_tilt = s.tilt;
     s.height = r.height;
     s.vertical_speed = r.velocity.y;
     s.horizontal_speed = sqrt(r.velocity.x * r.velocity.x + r.velocity.z * r.velocity.z);
+    s.tilt = acos(Clamp(r.thrust_axis.y, -1, 1)) * DegreesPerRadian;
     s.propellant = r.propellant;
     if (r.propellant <= 0) return LetGoAutoland(vessel, ReasonTooLittlePropellant);
     if (r.mass <= 0 || r.hover_thrust <= 0) return LetGoAutoland(vessel, ReasonNoHoverEngines);
@@ -197,12 +208,18 @@ void Fly(AutolandStatus& s, double dt)
     // On the ground: engines off, done.
     if ((vessel->GetFlightStatus() & FLIGHTSTATUS_LANDED) != 0 || (s.phase == PhaseDescent && r.height <= 0.02)) {
         EnginesOff(vessel);
+        // With the engines off it falls the height left.
+        const double falling = fmax(fabs(before_vertical), fabs(s.vertical_speed));
+        s.touchdown_vertical = sqrt(falling * falling + 2 * r.gravity * (r.height > 0 ? r.height : 0));
+        s.touchdown_horizontal = fmax(before_horizontal, s.horizontal_speed);
+        s.touchdown_tilt = fmax(before_tilt, s.tilt);
         s.phase = PhaseTouchdown;
         s.landed_by_autoland = true;
         s.commanded_hover = s.commanded_tilt = s.commanded_descent = 0;
         return;
     }
 
+    s.flight_time += dt;
     const double thrust_acceleration = r.hover_thrust / r.mass;
     const double spare = thrust_acceleration - r.gravity;
     const double speed = s.horizontal_speed;
@@ -282,9 +299,16 @@ void Fly(AutolandStatus& s, double dt)
     // Attitude: turn the thrust axis onto the wanted one, no yaw.
     VECTOR3 in_vessel;
     vessel->HorizonInvRot(wanted_axis, in_vessel);
-    const double rate_limit = 0.25;
-    const double want_rate[3] = {Clamp(-1.5 * in_vessel.z, -rate_limit, rate_limit), 0,
-                                 Clamp(1.5 * in_vessel.x, -rate_limit, rate_limit)};
+    const double turn[3] = {-in_vessel.z, 0, in_vessel.x};  // radians to turn, about x and z
+    double want_rate[3] = {0, 0, 0};
+    for (int axis = 0; axis < 3; axis += 2) {
+        // No faster than the weaker side can stop at the wanted attitude
+        // with half its angular acceleration: a slow vessel that turned
+        // faster would swing past it.
+        const double weaker = fmin(fabs(r.axis_acceleration[axis][0]), fabs(r.axis_acceleration[axis][1]));
+        const double limit = fmin(0.25, sqrt(weaker * fabs(turn[axis])));
+        want_rate[axis] = Clamp(1.5 * turn[axis], -limit, limit);
+    }
     for (int axis = 0; axis < 3; ++axis) {
         const double wanted = 4.0 * (want_rate[axis] - r.angular_velocity.data[axis]);
         for (int side = 0; side < 2; ++side) {
@@ -366,6 +390,10 @@ bool EngageAutoland(VESSEL* vessel)
     if (s->reason != NoReason) return false;
     s->body = r.body;
     s->hover_time = 0;
+    s->flight_time = 0;
+    s->vertical_speed = r.velocity.y;
+    s->horizontal_speed = sqrt(r.velocity.x * r.velocity.x + r.velocity.z * r.velocity.z);
+    s->tilt = acos(Clamp(r.thrust_axis.y, -1, 1)) * DegreesPerRadian;
     s->phase = PhaseApproach;
     return true;
 }

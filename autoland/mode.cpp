@@ -65,7 +65,7 @@ void AddNumber(double value, int decimals, int width = 1)
 }
 
 const char* const ButtonLabels[2] = {"ENG", "OFF"};
-const MFDBUTTONMENU ButtonMenu[2] = {
+const MFDBUTTONMENU MenuEntries[2] = {
     {"Engage the autoland", 0, 'E'},
     {"Let go", 0, 'X'},
 };
@@ -107,7 +107,7 @@ public:
 
     int GetButtonMenu(const ButtonMenuEntry** menu) const override
     {
-        if (menu != 0) *menu = ButtonMenu;
+        if (menu != 0) *menu = MenuEntries;
         return 2;
     }
 
@@ -174,6 +174,19 @@ public:
         AddNumber(s->commanded_descent, 1);
         Add(" m/s");
         put(green);
+        if (s->phase == PhaseTouchdown && s->landed_by_autoland) {
+            Add("Touchdown after ");
+            AddNumber(s->flight_time, 1);
+            Add(" s");
+            put(green);
+            Add("V ");
+            AddNumber(s->touchdown_vertical, 2);
+            Add(" H ");
+            AddNumber(s->touchdown_horizontal, 3);
+            Add(" m/s tilt ");
+            AddNumber(s->touchdown_tilt, 1);
+            put(green);
+        }
         return true;
     }
 };
@@ -194,7 +207,15 @@ int AutolandInit(HINSTANCE)
 {
     ResetAutoland();
     char name[] = AUTOLAND_MODE_NAME;
-    MFDMODESPECEX record = {name, OAPI_KEY_K, 0, AutolandMessage};
+    MFDMODESPECEX record;
+    record.name = name;
+    record.key = OAPI_KEY_K;
+    record.context = 0;
+#ifdef TARVIK_LINUX_PORT
+    record.msgproc = &PortMessage<AutolandMessage>;
+#else
+    record.msgproc = AutolandMessage;
+#endif
     ModeId = oapiRegisterMFDMode(record);
     return ModeId;
 }

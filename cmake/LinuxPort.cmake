@@ -29,6 +29,12 @@ if(TARVIK_LINUX_PORT_DIR AND EXISTS ${_port_sdk}/lib/libOrbitersdk.a AND NOT TAR
   endfunction()
   tarvik_port_plugin(TarvikMFD-linux-port plugin-linux-port TarvikMFD ${_port_sources})
   target_compile_definitions(TarvikMFD-linux-port PRIVATE TARVIK_LINUX_PORT ${TARVIK_MODULE_DEFINITIONS})
+  # TarvikAutoland beside it, the same way: its sources against the port's
+  # SDK, whose library is its entry point too.
+  file(GLOB _port_autoland_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/autoland/*.cpp)
+  list(FILTER _port_autoland_sources EXCLUDE REGEX "/autoland/entry\\.cpp$")
+  tarvik_port_plugin(TarvikAutoland-linux-port plugin-linux-port TarvikAutoland ${_port_autoland_sources})
+  target_compile_definitions(TarvikAutoland-linux-port PRIVATE TARVIK_LINUX_PORT ${TARVIK_MODULE_DEFINITIONS})
 
   # For the benchmarks (bench/linux-port/): the same plug-in with every
   # Update the host makes timed, and a plug-in that clocks the host's frames.
@@ -48,6 +54,7 @@ if(TARVIK_LINUX_PORT_DIR AND EXISTS ${_port_sdk}/lib/libOrbitersdk.a AND NOT TAR
   add_test(NAME linux-port.flight
     COMMAND ${TARVIK_WEB_PYTHON} ${CMAKE_SOURCE_DIR}/tests/linux-port/flight_test.py
             --host ${TARVIK_LINUX_PORT_DIR} --plugin $<TARGET_FILE:TarvikMFD-linux-port>
+            --autoland $<TARGET_FILE:TarvikAutoland-linux-port>
             --work ${CMAKE_BINARY_DIR}/linux-port)
   # One host at a time: it always logs to the same file.
   set_tests_properties(linux-port.flight PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77 RESOURCE_LOCK linux-port-host)

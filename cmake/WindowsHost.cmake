@@ -1,4 +1,5 @@
-# The shipped DLLs in the host's own Windows core (./run host-windows-build):
+# The shipped DLLs (TarvikMFD.dll, and TarvikAutoland.dll beside it) in the
+# host's own Windows core (./run host-windows-build):
 # every name they import is one the built core exports, and the flights in
 # each core under Wine and Xvfb. The 32-bit DLL (the 2016 and 2024-x86 zips')
 # flies in the 2024 release's 32-bit core and in the first import's; the
@@ -25,12 +26,15 @@ if(NOT TARVIK_SANITIZE AND NOT TARVIK_COVERAGE)
     list(GET _parts 2 _label)
     string(REGEX REPLACE "-.*" "" _release "${_core}")
     set(_core_dir ${TARVIK_HOST_WINDOWS_DIR}/${_core})
+    # TarvikAutoland.dll of the same width, beside it.
+    get_filename_component(_autoland ${_dll} DIRECTORY)
+    set(_autoland ${_autoland}/TarvikAutoland.dll)
     if(TARVIK_HOST_WINDOWS_DIR AND EXISTS ${_core_dir}/out/Orbiter.exe)
-      list(APPEND _pairs ${_core_dir}/out/Orbiter.exe=${_dll})
+      list(APPEND _pairs ${_core_dir}/out/Orbiter.exe=${_dll} ${_core_dir}/out/Orbiter.exe=${_autoland})
       if(EXISTS ${CMAKE_SOURCE_DIR}/tests/windows-host/flight_test.py)
         add_test(NAME windows-host.flight-${_label}
           COMMAND ${TARVIK_WEB_PYTHON} ${CMAKE_SOURCE_DIR}/tests/windows-host/flight_test.py
-                  --host ${_core_dir}/host --plugin ${_dll} --release ${_release}
+                  --host ${_core_dir}/host --plugin ${_dll} --autoland ${_autoland} --release ${_release}
                   --work ${CMAKE_BINARY_DIR}/windows-host/${_label})
         set_tests_properties(windows-host.flight-${_label} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
       endif()

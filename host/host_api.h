@@ -314,10 +314,12 @@ public:
     THRUSTER_HANDLE GetGroupThruster(THGROUP_TYPE group, DWORD index) const;
     double GetThrusterGroupLevel(THGROUP_TYPE group) const;
     void SetThrusterGroupLevel(THGROUP_TYPE group, double level) const;
-    // One thruster: vacuum thrust and Isp at full level, its direction in
-    // the vessel's frame, and its force and torque there at full level.
+    // One thruster: vacuum thrust and Isp at full level, its place and
+    // direction in the vessel's frame, and the force and torque it makes
+    // now (at its level; none once its propellant is gone).
     double GetThrusterMax0(THRUSTER_HANDLE thruster) const;
     double GetThrusterIsp0(THRUSTER_HANDLE thruster) const;
+    void GetThrusterRef(THRUSTER_HANDLE thruster, VECTOR3& position) const;
     void GetThrusterDir(THRUSTER_HANDLE thruster, VECTOR3& direction) const;
     void GetThrusterMoment(THRUSTER_HANDLE thruster, VECTOR3& force, VECTOR3& torque) const;
 

@@ -11,7 +11,8 @@
 //     const WriteStatus and int sizes W and H; DisplayModeBase maps them onto
 //     the module's names.
 //   - The message procedure takes (MFD_msg, MfdId, MFDMODEOPENSPEC*,
-//     VESSEL*), with other message numbers; the module's entry translates.
+//     VESSEL*), with other message numbers; the module's entry translates,
+//     and PortMessage does for other plug-ins' modes.
 //   - The input box's handler takes a const text; this host's texts, typed
 //     and drawn, are UTF-8, where the module's own bytes are Windows-1252.
 #ifndef TARVIK_HOST_LINUX_PORT_API_H
@@ -38,6 +39,9 @@ using oapi::IVECTOR2;
 typedef oapi::Sketchpad DrawSurface;
 typedef MFDBUTTONMENU ButtonMenuEntry;
 
+// GetFlightStatus's bit 0, which the port's headers leave unnamed.
+enum : DWORD { FLIGHTSTATUS_LANDED = 1 };
+
 // The message procedure as the module writes it, in the numbering of the
 // host's Windows releases: message 1 opens a display, with wparam holding
 // width | height << 16 and lparam the vessel. The port's own procedure
@@ -45,6 +49,21 @@ typedef MFDBUTTONMENU ButtonMenuEntry;
 typedef uintptr_t WPARAM;
 typedef intptr_t LPARAM;
 enum : UINT { OAPI_MSG_MFD_OPENED = 1 };
+
+// A mode's message procedure for this host, made from one written in that
+// numbering: the port opens every display with OAPI_MSG_MFD_OPENEDEX and
+// uses the result at once, unchecked, so an open always asks for an
+// instance; closing needs nothing of the mode.
+template <OAPI_MSGTYPE (*Message)(UINT, UINT, WPARAM, LPARAM)>
+OAPI_MSGTYPE PortMessage(MFD_msg message, MfdId display, MFDMODEOPENSPEC* open, VESSEL* vessel)
+{
+    if (message != OAPI_MSG_MFD_OPENEDEX) return nullptr;
+    const int width = open != nullptr && open->w > 0 ? open->w & 0xFFFF : 0;
+    const int height = open != nullptr && open->h > 0 ? open->h & 0xFFFF : 0;
+    const WPARAM size = static_cast<WPARAM>(width) | static_cast<WPARAM>(height) << 16;
+    const UINT index = display.internal ? static_cast<UINT>(display.id) : 0;
+    return Message(OAPI_MSG_MFD_OPENED, index, size, reinterpret_cast<LPARAM>(vessel));
+}
 
 class DisplayModeBase;
 #ifdef TARVIK_TIMED_UPDATE

@@ -651,6 +651,13 @@ double VESSEL::GetThrusterIsp0(THRUSTER_HANDLE handle) const
     return thruster != nullptr ? thruster->isp : 0;
 }
 
+void VESSEL::GetThrusterRef(THRUSTER_HANDLE handle, VECTOR3& position) const
+{
+    const sim::Thruster* thruster = ThrusterOf(CraftOf(this, "VESSEL::GetThrusterRef"), handle);
+    if (thruster == nullptr) return SetVector(position, 0, 0, 0);
+    SetVector(position, thruster->position[0], thruster->position[1], thruster->position[2]);
+}
+
 void VESSEL::GetThrusterDir(THRUSTER_HANDLE handle, VECTOR3& direction) const
 {
     const sim::Thruster* thruster = ThrusterOf(CraftOf(this, "VESSEL::GetThrusterDir"), handle);
@@ -660,14 +667,19 @@ void VESSEL::GetThrusterDir(THRUSTER_HANDLE handle, VECTOR3& direction) const
 
 void VESSEL::GetThrusterMoment(THRUSTER_HANDLE handle, VECTOR3& force, VECTOR3& torque) const
 {
-    const sim::Thruster* thruster = ThrusterOf(CraftOf(this, "VESSEL::GetThrusterMoment"), handle);
-    if (thruster == nullptr) {
+    // As the host: what the thruster makes at its level now, nothing once
+    // the propellant is gone.
+    const sim::Craft* craft = CraftOf(this, "VESSEL::GetThrusterMoment");
+    const sim::Thruster* thruster = ThrusterOf(craft, handle);
+    if (thruster == nullptr || !(craft->propellant > 0)) {
         SetVector(force, 0, 0, 0);
         return SetVector(torque, 0, 0, 0);
     }
+    auto level = craft->group_levels.find(thruster->group);
+    const double thrust = thruster->max_thrust * (level != craft->group_levels.end() ? level->second : 0);
     const double* d = thruster->direction;
     const double* r = thruster->position;
-    const double f[3] = {d[0] * thruster->max_thrust, d[1] * thruster->max_thrust, d[2] * thruster->max_thrust};
+    const double f[3] = {d[0] * thrust, d[1] * thrust, d[2] * thrust};
     SetVector(force, f[0], f[1], f[2]);
     SetVector(torque, f[1] * r[2] - f[2] * r[1], f[2] * r[0] - f[0] * r[2], f[0] * r[1] - f[1] * r[0]);
 }

@@ -22,7 +22,7 @@ else
 fi
 # Tarvik in the cockpit of the host's own Linux build: the picture its flight
 # test takes.
-if cmake --build "$docs_build" --target TarvikMFD-linux-port -j "$JOBS" 2>/dev/null &&
+if cmake --build "$docs_build" --target TarvikMFD-linux-port TarvikAutoland-linux-port -j "$JOBS" 2>/dev/null &&
    ctest --test-dir "$docs_build" -R '^linux-port\.flight$' --output-on-failure >/dev/null; then
   cp "$docs_build/linux-port/linux-port-cockpit.png" "$ROOT/docs/images/linux-port-cockpit.png"
 else

@@ -61,6 +61,33 @@ sim::Craft Lander(double hover_thrust, double propellant)
     return craft;
 }
 
+// The real hosts' lander (Config/Vessels/TarvikLander.cfg) as the host makes
+// it from its configuration alone: 1.5 t with 1 t of propellant, one hover
+// engine of 7 kN, and the host's default attitude set (for each turn two
+// thrusters of half MaxAttitudeThrust, 400 N, at Size, 3 m, from the centre)
+// and inertia (2 x Size m^2 per unit mass): it turns five times slower than
+// the lander above.
+sim::Craft ConfiguredLander()
+{
+    sim::Craft craft;
+    craft.empty_mass = 1500;
+    craft.propellant = 1000;
+    craft.pmi[0] = craft.pmi[1] = craft.pmi[2] = 6;
+    sim::Thruster hover;
+    hover.group = THGROUP_HOVER;
+    hover.max_thrust = 7000;
+    hover.isp = 3000;
+    craft.thrusters.push_back(hover);
+    AddCouple(craft, THGROUP_ATT_PITCHUP, 2, 1, 3, 200);
+    AddCouple(craft, THGROUP_ATT_PITCHDOWN, 2, 1, -3, 200);
+    AddCouple(craft, THGROUP_ATT_BANKLEFT, 0, 1, 3, 200);
+    AddCouple(craft, THGROUP_ATT_BANKRIGHT, 0, 1, -3, 200);
+    AddCouple(craft, THGROUP_ATT_YAWLEFT, 2, 0, -3, 200);
+    AddCouple(craft, THGROUP_ATT_YAWRIGHT, 2, 0, 3, 200);
+    for (sim::Thruster& thruster : craft.thrusters) thruster.isp = 3000;
+    return craft;
+}
+
 struct Start {
     const char* label;
     double height;       // m above the ground
@@ -112,7 +139,7 @@ protected:
 
     // The vessel at the start, known to Tarvik (its display opened), with
     // the start's target, and the autoland's display open on it.
-    sim::Vessel& Place(const Start& start)
+    sim::Vessel& Place(const Start& start, const sim::Craft* craft = nullptr)
     {
         std::string error;
         sim::Vessel* vessel = host_.MakeVessel("Lander", error);
@@ -126,7 +153,7 @@ protected:
         s.vn = -start.north / distance * start.toward;
         s.ve = -start.east / distance * start.toward;
         s.heading = 30;  // not toward the target: the autoland need not yaw
-        host_.MakeCraft(*vessel, Lander(start.hover_thrust, start.propellant));
+        host_.MakeCraft(*vessel, craft != nullptr ? *craft : Lander(start.hover_thrust, start.propellant));
         EXPECT_NE(host_.OpenDisplay(512, 512, *vessel, error), nullptr) << error;
         if (start.target) {
             TarvikAccessFunc access = reinterpret_cast<TarvikAccessFunc>(host_.Mode()->record.context);
@@ -207,6 +234,15 @@ TEST_P(AutolandFlight, LandsOrRefuses)
     EXPECT_LE(vessel.craft.touchdown_tilt, 3.0);
     EXPECT_EQ(status->phase, PhaseTouchdown);
     EXPECT_EQ(vessel.craft.group_levels[THGROUP_HOVER], 0) << "engines off on the ground";
+    // What its page reports of the touchdown (the real hosts' flights read
+    // it there): the contact as the host had it, to the host's last step.
+    printf("  reported: vertical %.3f, horizontal %.3f, tilt %.2f after %.1f s\n", status->touchdown_vertical,
+           status->touchdown_horizontal, status->touchdown_tilt, status->flight_time);
+    EXPECT_NEAR(status->touchdown_vertical, fabs(v[1]), 0.05);
+    EXPECT_NEAR(status->touchdown_horizontal, horizontal, 0.02);
+    EXPECT_NEAR(status->touchdown_tilt, vessel.craft.touchdown_tilt, 0.2);
+    EXPECT_NEAR(status->flight_time, time, 0.1);
+    EXPECT_NE(Page().find("Touchdown after"), std::string::npos) << Page();
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, AutolandFlight, ::testing::ValuesIn(Starts),
@@ -259,6 +295,33 @@ TEST_F(AutolandWorld, OtherBody)
     EXPECT_EQ(status->reason, ReasonOtherBody);
     EXPECT_EQ(vessel.craft.group_levels[THGROUP_HOVER], 0);
     EXPECT_NE(Page().find("Target on another body"), std::string::npos);
+}
+
+// A vessel that turns slowly is turned no faster than its thrusters can
+// stop: it does not swing past the attitude it wants, and lands from the
+// Landing scenario's start as fast as the quick lander does.
+TEST_F(AutolandWorld, SlowTurningLander)
+{
+    const sim::Craft craft = ConfiguredLander();
+    sim::Vessel& vessel = Place(Starts[0], &craft);
+    ASSERT_TRUE(host_.PressKey(*autoland_display_, OAPI_KEY_E));
+    const AutolandStatus* status = AutolandStatusOf(vessel.object);
+    ASSERT_NE(status->phase, PhaseOff) << ReasonText(status->reason);
+    double time = 0;
+    while (!vessel.craft.touched_down && time < 600) {
+        host_.Step(0.02);
+        time += 0.02;
+    }
+    ASSERT_TRUE(vessel.craft.touched_down) << PhaseName(status->phase) << " " << status->distance << " m away";
+    host_.Step(0.02, 2);
+    const double* v = vessel.craft.touchdown_velocity;
+    // Turned as fast as the quick lander, it swung about the target for
+    // 270 s of flight.
+    printf("slow-turning lander: down in %.1f s\n", time);
+    EXPECT_LE(time, 100) << "swung about the target";
+    EXPECT_LE(fabs(v[1]), 0.5);
+    EXPECT_LE(sqrt(v[0] * v[0] + v[2] * v[2]), 0.2);
+    EXPECT_LE(vessel.craft.touchdown_tilt, 3.0);
 }
 
 // Without Tarvik the autoland says so and commands nothing.

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Tarvik flown in the host's own Linux build, as a pilot flies it.
 
-    flight_test.py --host HOST_FOLDER --plugin libTarvikMFD.so --work FOLDER
+    flight_test.py --host HOST_FOLDER --plugin libTarvikMFD.so --autoland libTarvikAutoland.so --work FOLDER
 
 Each part starts the host on one of Tarvik's scenarios in a fresh copy of the
 host's folder under Xvfb, presses the display's keys and buttons, and checks
 what the host shows (the display read back with tesseract) and what it writes
-(its log, the settings file, its scenario saves). Screenshots and the text
-read from them stay in FOLDER. Exit status 0 when every check holds, 1 when
+(its log, the settings file, its scenario saves); with the autoland beside
+Tarvik it lands the lander on Tarvik's target from the autoland's two
+starts. Screenshots and the text read from them stay in FOLDER. Exit status 0 when every check holds, 1 when
 one fails, 77 when a tool it needs is missing.
 """
 
@@ -22,7 +23,8 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from host_driver import LEFT_DISPLAY, RIGHT_DISPLAY, WINDOW, flying, fresh_host_folder, squeeze  # noqa: E402
-from real_host import fly, great_circle, mfd_block, number_after, read_file  # noqa: E402
+from real_host import (check_landing, fly, great_circle, land_with_autoland, mfd_block, number_after,  # noqa: E402
+                       read_file)
 
 # The left display's buttons in the host's window: TGT, CUR, MEM down its
 # left column, PWR below it.
@@ -231,13 +233,56 @@ def frame_time(args, screen, checks):
               % (1000.0 * seconds / frames, frames, seconds))
 
 
+# The autoland's scenarios, each with how the pilot engages it: its ENG button (the right
+# display's first, where the left display has TGT) or its key E with the right Shift.
+AUTOLAND_STARTS = (("Tarvik/Autoland", "button"), ("Tarvik/AutolandFar", "key"))
+ENG_BUTTON = RIGHT_TGT_BUTTON
+
+
+def install_autoland(folder, plugin):
+    """The autoland beside Tarvik in the host's folder, enabled in its module list."""
+    shutil.copy(plugin, os.path.join(folder, "Modules", "Plugin", "libTarvikAutoland.so"))
+    config = os.path.join(folder, "Orbiter_NG.cfg")
+    text = read_file(config)
+    with open(config, "w", encoding="latin-1", newline="") as f:
+        f.write(text.replace("  TarvikMFD\n", "  TarvikMFD\n  TarvikAutoland\n", 1))
+
+
+def autoland(args, screen, checks):
+    """The autoland engaged as a pilot engages it, landing the lander on Tarvik's target."""
+    for scenario, engage in AUTOLAND_STARTS:
+        label = scenario.split("/")[1]
+        folder = fresh_host_folder(args.host, args.plugin, args.work)
+        install_autoland(folder, args.autoland)
+        with flying(screen, folder, scenario, args.work) as host:
+            checks.check("%s: the host loaded both plug-ins" % label, "Failed loading module" not in host.printed(),
+                         host.printed()[-2000:])
+            text = squeeze(host.read(label + "-start", RIGHT_DISPLAY, "Phase: OFF"))
+            checks.check("%s: the autoland's display on the right, off" % label,
+                         "Tarvik Autoland" in text and "Phase: OFF" in text, text)
+            host.host_key("ctrl+p")
+            host.host_key("t")  # ten times the normal rate
+            if engage == "button":
+                host.click(*ENG_BUTTON)
+                host.move_mouse(*BOX_PLACE)
+            else:
+                host.right_key("e")
+            page, seen = land_with_autoland(host, lambda: squeeze(host.read(label + "-flight", RIGHT_DISPLAY)))
+            checks.check("%s: the autoland flies to a touchdown" % label, page["phase"] == "TOUCHDOWN", seen)
+            host.host_key("ctrl+s", pause=1.0)
+            checks.check("%s: Ctrl+Q ends the host" % label, host.quit() == 0, host.printed()[-2000:])
+        if page["phase"] == "TOUCHDOWN":
+            check_landing(checks, label, folder, page, BRIGHTON, MOON_RADIUS)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--host", required=True)
     parser.add_argument("--plugin", required=True)
     parser.add_argument("--work", required=True)
+    parser.add_argument("--autoland", required=True, help="libTarvikAutoland.so for the host")
     args = parser.parse_args()
-    return fly((landing, two_displays, edited_settings, frame_time), args, ("Xvfb", "xdotool", "import", "tesseract"),
+    return fly((landing, two_displays, edited_settings, autoland, frame_time), args, ("Xvfb", "xdotool", "import", "tesseract"),
                WINDOW)
 
 

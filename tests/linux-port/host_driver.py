@@ -46,6 +46,16 @@ class Host(HostRun):
         self.xdotool("key", "--delay", "60", "shift+" + name)
         time.sleep(pause)
 
+    def right_key(self, name, pause=0.4):
+        """A key with the right Shift held: the right display's keys. xdotool's Shift_R lands on
+        the left Shift's key; the right Shift's own key is keycode 62 in Xvfb's map."""
+        self.xdotool("keydown", "62")
+        time.sleep(0.2)
+        self.xdotool("key", name)
+        time.sleep(0.2)
+        self.xdotool("keyup", "62")
+        time.sleep(pause)
+
     def host_key(self, combination, pause=0.4):
         self.xdotool("key", "--delay", "60", combination)
         time.sleep(pause)

@@ -5,6 +5,7 @@ report, and the geometry a flight compares the display with.
 """
 
 import contextlib
+import glob
 import math
 import os
 import re
@@ -225,3 +226,175 @@ def fly(parts, args, tools, screen_size):
         print("%d checks failed: %s" % (len(checks.failures), "; ".join(checks.failures)))
         return 1
     return 0
+
+
+# ---------------------------------------------------------------------------
+# The autoland's landings: what its page says and what the host saved.
+
+def vessel_block(scenario_text, name):
+    """The lines of a saved vessel's block (NAME:CLASS to END) as a dict of key -> rest of line."""
+    match = re.search(r"^%s:\S+\r?\n(.*?)^END" % re.escape(name), scenario_text, re.S | re.M)
+    items = {}
+    for line in (match.group(1) if match else "").splitlines():
+        parts = line.strip().split(None, 1)
+        if parts:
+            items[parts[0]] = parts[1] if len(parts) > 1 else ""
+    return items
+
+
+def _rotation(arot):
+    """The host's rotation matrix of a saved AROT (degrees): its columns are the vessel's axes."""
+    x, y, z = (math.radians(float(value)) for value in arot.split()[:3])
+    sx, cx, sy, cy, sz, cz = math.sin(x), math.cos(x), math.sin(y), math.cos(y), math.sin(z), math.cos(z)
+    return ((cy * cz, cy * sz, -sy),
+            (sx * sy * cz - cx * sz, sx * sy * sz + cx * cz, sx * cy),
+            (cx * sy * cz + sx * sz, cx * sy * sz - sx * cz, cx * cy))
+
+
+def saved_place(block):
+    """Where a saved vessel is: (lon, lat) in degrees, whether the host has it landed, and its
+    tilt from the local vertical in degrees. A landed vessel's block has its place and its
+    rotation in the horizon frame; a flying one its position and rotation about the body, whose
+    frame turns with it in this world (the Moon does not rotate)."""
+    if block.get("STATUS", "").startswith("Landed"):
+        lon, lat = (float(value) for value in block["POS"].split()[:2])
+        m = _rotation(block["AROT"])
+        return (lon, lat), True, math.degrees(math.acos(max(-1.0, min(1.0, m[1][1]))))
+    x, y, z = (float(value) for value in block["RPOS"].split()[:3])
+    r = math.sqrt(x * x + y * y + z * z)
+    m = _rotation(block["AROT"])
+    up = (x / r, y / r, z / r)
+    vessel_y = (m[0][1], m[1][1], m[2][1])
+    tilt = math.degrees(math.acos(max(-1.0, min(1.0, sum(a * b for a, b in zip(vessel_y, up))))))
+    return (math.degrees(math.atan2(z, x)), math.degrees(math.asin(y / r))), False, tilt
+
+
+def propellant_level(block):
+    """The first tank's level (0 to 1) in a saved vessel's block."""
+    match = re.search(r"0:([\d.]+)", block.get("PRPLEVEL", ""))
+    return float(match.group(1)) if match else None
+
+
+def saved_mjd(scenario_text):
+    match = re.search(r"Date MJD ([\d.]+)", scenario_text)
+    return float(match.group(1)) if match else None
+
+
+def autoland_page(text):
+    """The autoland's page as figures: its phase, and after a touchdown the flight's time (s),
+    the speeds down and across (m/s) and the tilt (degrees) it met the ground with; None for
+    what the page does not show. Blanks and a decimal comma are forgiven (the Linux port's page
+    is read with tesseract)."""
+    flat = re.sub(r"\s+", " ", text).replace(",", ".")
+    figures = {"phase": None, "time": None, "vertical": None, "horizontal": None, "tilt": None,
+               "distance": None, "height": None}
+    match = re.search(r"Phase: ([A-Z]+)", flat)
+    if match:
+        figures["phase"] = match.group(1)
+    for key, pattern in (("time", r"Touchdown after ([\d.]+) s"), ("distance", r"Target: (\d+) ?m"),
+                         ("height", r"Height: ([\d.]+) ?m")):
+        match = re.search(pattern, flat)
+        if match:
+            figures[key] = _number(match.group(1))
+    match = re.search(r"V ([\d.]+) H ([\d.]+) m/s tilt ([\d.]+)", flat)
+    if match:
+        figures["vertical"], figures["horizontal"], figures["tilt"] = (_number(g) for g in match.groups())
+    return figures
+
+
+def _number(text):
+    try:
+        return float(text)
+    except ValueError:
+        return None
+
+
+def surface_distance(start, end, radius):
+    """The great circle's length (m) between two places (lon, lat in degrees), by the haversine:
+    exact to the millimetre where the cosine's is not."""
+    lon1, lat1, lon2, lat2 = (math.radians(value) for value in (*start, *end))
+    s = math.sin((lat2 - lat1) / 2) ** 2 + math.cos(lat1) * math.cos(lat2) * math.sin((lon2 - lon1) / 2) ** 2
+    return 2 * radius * math.asin(math.sqrt(min(1.0, s)))
+
+
+# The host's time acceleration (its key T: ten times) flies the approach; a pilot lands at the
+# normal rate, and so does the flight (its key R), from this near the target on: the hosts'
+# ground contact flings a vessel off when its steps are ten times longer.
+NEAR_TARGET = 150  # m
+NEAR_GROUND = 40   # m
+
+
+def land_with_autoland(host, read_page, seconds=150):
+    """Follows an engaged autoland on its page (read_page gives the page's text) to its
+    touchdown, at ten times the normal rate until it nears the target: the page's figures at
+    the end, and its text."""
+    page, seen, slowed = {}, "", False
+    engaged = time.monotonic()
+    while time.monotonic() < engaged + seconds:
+        seen = read_page()
+        page = autoland_page(seen)
+        # Off once the page has had the time to show it engaged: refused, or let go.
+        if page["phase"] == "OFF" and time.monotonic() > engaged + 5:
+            break
+        near = (page["distance"] is not None and page["distance"] < NEAR_TARGET) or \
+               (page["height"] is not None and page["height"] < NEAR_GROUND)
+        if not slowed and (near or page["phase"] in ("HOVER", "DESCENT", "TOUCHDOWN")):
+            host.host_key("r")
+            slowed = True
+        if page["phase"] == "TOUCHDOWN" and page["vertical"] is not None:
+            break
+        time.sleep(0.2)
+    return page, seen
+
+
+# The touchdown's limits: metres from the target, m/s down and across, degrees of tilt.
+TOUCHDOWN_LIMITS = {"miss": 1.0, "vertical": 0.5, "horizontal": 0.2, "tilt": 3.0}
+
+
+def check_touchdown(checks, label, page, place, target, radius, used, host_seconds):
+    """The landing within the limits, and its figures printed: the place (from the host's save)
+    against the target, the page's speeds and tilt at the contact, the propellant used and the
+    time."""
+    miss = surface_distance(place, target, radius)
+    shown = {key: "?" if page[key] is None else "%.*f" % (places, page[key])
+             for key, places in (("time", 1), ("vertical", 2), ("horizontal", 3), ("tilt", 1))}
+    print("%s: down %.2f m from the target after %s s (the host's clock: %.1f s), vertical %s m/s, "
+          "horizontal %s m/s, tilt %s deg, propellant used %.1f kg"
+          % (label, miss, shown["time"], host_seconds, shown["vertical"], shown["horizontal"], shown["tilt"], used))
+    checks.check("%s: down within %.1f m of the target (%.2f m)" % (label, TOUCHDOWN_LIMITS["miss"], miss),
+                 miss <= TOUCHDOWN_LIMITS["miss"], "at %s, the target %s" % (place, target))
+    for key, name in (("vertical", "vertical speed"), ("horizontal", "horizontal speed"), ("tilt", "tilt")):
+        value = page[key]
+        checks.check("%s: %s at most %s (%s)" % (label, name, TOUCHDOWN_LIMITS[key], value),
+                     value is not None and value <= TOUCHDOWN_LIMITS[key], page)
+
+
+LANDER_PROPELLANT = 1000.0  # kg, Config/Vessels/TarvikLander.cfg
+START_MJD = 51544.5         # the autoland's scenarios' date
+
+
+def check_landing(checks, label, folder, page, target, radius):
+    """The landing as the host saved it (its quicksave taken at the touchdown, and its save at
+    the end of the session) with the page's figures, against the touchdown's limits."""
+    saves = glob.glob(os.path.join(folder, "Scenarios", "Quicksave", "**", "*.scn"), recursive=True)
+    checks.check("%s: the host's quicksave at the touchdown" % label, len(saves) == 1, saves)
+    if len(saves) != 1:
+        return
+    quicksave = read_file(saves[0])
+    touched = vessel_block(quicksave, "Lander")
+    # At its end the Linux port has the lander landed, in its place on the ground (on the base's
+    # pad there, which refuels it: the propellant is the quicksave's); the Windows core still has
+    # it at rest on its touchdown points, where it came down.
+    ended = vessel_block(read_file(os.path.join(folder, "Scenarios", "(Current state).scn")), "Lander")
+    landed_block = ended if ended.get("STATUS", "").startswith("Landed") else touched
+    if "RPOS" not in landed_block and "POS" not in landed_block:
+        checks.check("%s: the host saved the lander" % label, False, quicksave[:3000])
+        return
+    place, landed, tilt = saved_place(landed_block)
+    checks.check("%s: the host's save has the lander on the Moon, upright (%.1f deg)" % (label, tilt),
+                 tilt < TOUCHDOWN_LIMITS["tilt"] and (landed or "Moon" in touched.get("STATUS", "")),
+                 ended or touched)
+    level = propellant_level(touched)
+    check_touchdown(checks, label, page, place, target, radius,
+                    LANDER_PROPELLANT * (1 - level) if level is not None else float("nan"),
+                    (saved_mjd(quicksave) - START_MJD) * 86400)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A shipped Tarvik DLL flown in the host's own Windows core, as a pilot flies it.
 
-    flight_test.py --host HOST_FOLDER --plugin TarvikMFD.dll --work FOLDER
+    flight_test.py --host HOST_FOLDER --plugin TarvikMFD.dll --autoland TarvikAutoland.dll --work FOLDER
 
 HOST_FOLDER is a core's folder made by ./run host-windows-build (the core,
 our graphics client, our world); the DLL is the one a zip ships. Each part
@@ -11,8 +11,10 @@ core's DirectInput keyboard) and buttons (clicks), types into the core's own
 input box, and checks what the core drew (our client's record of every text
 drawn on a display, byte for byte, and the screen read back with tesseract)
 and what it wrote (its log, the settings file, its saves). Screenshots and
-the text read from them stay in FOLDER. Exit status 0 when every check holds,
-1 when one fails, 77 when a tool it needs is missing.
+the text read from them stay in FOLDER. Last, with TarvikAutoland.dll beside
+Tarvik, the lander lands on Tarvik's target from the autoland's two starts.
+Exit status 0 when every check holds, 1 when one fails, 77 when a tool it
+needs is missing.
 """
 
 import argparse
@@ -27,7 +29,8 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from wine_host import flying, fresh_host_folder  # noqa: E402
-from real_host import fly, great_circle, mfd_block, number_after, read_file, read_text, squeeze  # noqa: E402
+from real_host import (check_landing, fly, great_circle, land_with_autoland, mfd_block, number_after,  # noqa: E402
+                       read_file, read_text, squeeze)
 
 # The screen: the core's 1280 x 800 render window, which Wine places at
 # (3, 22) on a screen without a window manager.
@@ -334,11 +337,56 @@ def edited_settings(args, screen, checks):
         checks.check("Ctrl+Q ends the core", host.quit() == 0, host.printed()[-2000:])
 
 
+# The autoland's scenarios, each with how the pilot engages it: its ENG button (the right
+# display's first, where the left display has TGT) or its key E with the right Shift.
+AUTOLAND_STARTS = (("Tarvik/Autoland", "button"), ("Tarvik/AutolandFar", "key"))
+
+
+def install_autoland(folder, plugin):
+    """The autoland beside Tarvik in the core's folder, enabled in its module lists (the 2024
+    core reads Orbiter_NG.cfg, the first import Orbiter.cfg)."""
+    shutil.copy(plugin, os.path.join(folder, "Modules", "Plugin", "TarvikAutoland.dll"))
+    for name in ("Orbiter_NG.cfg", "Orbiter.cfg"):
+        config = os.path.join(folder, name)
+        text = read_file(config)
+        with open(config, "w", encoding="latin-1", newline="") as f:
+            f.write(re.sub(r"(  TarvikMFD\r?\n)", r"\1  TarvikAutoland\n", text, count=1))
+
+
+def autoland(args, screen, checks):
+    """The autoland engaged as a pilot engages it, landing the lander on Tarvik's target."""
+    for scenario, engage in AUTOLAND_STARTS:
+        label = scenario.split("/")[1]
+        folder = fresh_host_folder(args.host, args.plugin, args.work)
+        install_autoland(folder, args.autoland)
+        with flying(args.release, screen, folder, scenario, args.work, args.prefix) as host:
+            log = host.log()
+            checks.check("%s: the core lists the autoland" % label,
+                         re.search(r"Module TarvikAutoland\.dll \.+ \[Build", log) is not None, log)
+            checks.check("%s: the core's log has no error" % label, re.search(r"error|failed", log, re.I) is None, log)
+            text = wait_drawn(folder, "display1", "Phase: OFF")
+            checks.check("%s: the autoland's display on the right, off" % label,
+                         text.startswith("Tarvik Autoland") and "Phase: OFF" in text, text)
+            host.host_key("ctrl+p")
+            host.host_key("t")  # ten times the normal rate
+            if engage == "button":
+                click(host, RIGHT_TGT_BUTTON)
+            else:
+                host.host_key("Shift_R+e")
+            page, seen = land_with_autoland(host, lambda: "\n".join(drawn(folder, "display1")))
+            checks.check("%s: the autoland flies to a touchdown" % label, page["phase"] == "TOUCHDOWN", seen)
+            host.host_key("ctrl+s", pause=1.5)
+            checks.check("%s: Ctrl+Q ends the core" % label, host.quit() == 0, host.printed()[-2000:])
+        if page["phase"] == "TOUCHDOWN":
+            check_landing(checks, label, folder, page, BRIGHTON, MOON_RADIUS)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--host", required=True)
     parser.add_argument("--plugin", required=True)
     parser.add_argument("--work", required=True)
+    parser.add_argument("--autoland", required=True, help="TarvikAutoland.dll of the DLL's width")
     parser.add_argument("--release", choices=("2024", "initial", "head"), default="2024",
                         help="the source the core was built from")
     args = parser.parse_args()
@@ -346,7 +394,7 @@ def main():
         print("skipped: no graphics client in %s (./run host-windows-build)" % args.host)
         return 77
     args.prefix = os.path.join(args.work, "wineprefix")
-    return fly((landing, two_displays, edited_settings), args,
+    return fly((landing, two_displays, edited_settings, autoland), args,
                ("Xvfb", "xdotool", "import", "tesseract", "wine", "wineserver"), SCREEN)
 
 
