@@ -7,6 +7,7 @@
 #                            at hand (./run host-build): libTarvikMFD.so
 # Each is laid out as the simulator's folder expects it:
 #   Modules/Plugin/TarvikMFD.dll   the plug-in (the same 32-bit DLL serves 2016 and 2024)
+#   Modules/Plugin/TarvikAutoland.dll  the automatic landing beside it, for the same host
 #   Config/MFD/TarvikMFD.cfg       the settings file the module writes on its first start
 #   Doc/TarvikMFD.md               the manual, when there is one
 #   Doc/images/                    the manual's pictures
@@ -54,6 +55,7 @@ make_zip() {
   mkdir -p "$stage/Modules/Plugin" "$stage/Config" "$stage/Doc"
   # The DLL carries no symbols and a reproducible time stamp as linked.
   cp "$dll" "$stage/Modules/Plugin/TarvikMFD.dll"
+  cp "$(dirname "$dll")/TarvikAutoland.dll" "$stage/Modules/Plugin/TarvikAutoland.dll"
   first_start "$@"
   cp -r "$package_dir/first-start-$label/MFD" "$stage/Config/"
   if [ -f docs/manual.md ]; then
@@ -93,8 +95,9 @@ if [ -f "$ROOT/build/linux-port/host/Orbiter/Orbitersdk/lib/libOrbitersdk.a" ]; 
   stage="$package_dir/stage-linux-port" zip="$package_dir/TarvikMFD-linux-port.zip"
   rm -rf "$stage"
   mkdir -p "$stage/Modules/Plugin" "$stage/Config" "$stage/Doc"
-  cp "$ROOT/build/linux/plugin-linux-port/libTarvikMFD.so" "$stage/Modules/Plugin/"
-  strip --strip-debug "$stage/Modules/Plugin/libTarvikMFD.so"
+  cp "$ROOT/build/linux/plugin-linux-port/libTarvikMFD.so" "$ROOT/build/linux/plugin-linux-port/libTarvikAutoland.so" \
+    "$stage/Modules/Plugin/"
+  strip --strip-debug "$stage/Modules/Plugin/libTarvikMFD.so" "$stage/Modules/Plugin/libTarvikAutoland.so"
   cp -r "$package_dir/first-start-2016/MFD" "$stage/Config/"
   cp docs/manual.md "$stage/Doc/TarvikMFD.md"
   cp -r docs/images "$stage/Doc/images"
