@@ -66,15 +66,7 @@ find_linux_port_archive() {
     [ -f "$TARVIK_LINUX_PORT_SOURCE" ] && { echo "$TARVIK_LINUX_PORT_SOURCE"; return 0; }
     return 1
   fi
-  local dir="$ROOT"
-  while [ "$dir" != "/" ]; do
-    dir=$(dirname "$dir")
-    if [ -f "$dir/shared/host-linux/orbiter-linux-src.tar.xz" ]; then
-      echo "$dir/shared/host-linux/orbiter-linux-src.tar.xz"
-      return 0
-    fi
-  done
-  return 1
+  find_above_checkout shared/host-linux/orbiter-linux-src.tar.xz
 }
 
 linux_port_build

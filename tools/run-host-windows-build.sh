@@ -108,20 +108,12 @@ host_windows_folder() {
 # The archives' folder: TARVIK_HOST_WINDOWS_SOURCES, or shared/host-windows/
 # in a folder above the checkout.
 find_host_windows_sources() {
-  local dir
+  local stl
   if [ -n "${TARVIK_HOST_WINDOWS_SOURCES:-}" ]; then
     [ -f "$TARVIK_HOST_WINDOWS_SOURCES/ms-stl.tar.xz" ] && { echo "$TARVIK_HOST_WINDOWS_SOURCES"; return 0; }
     return 1
   fi
-  dir="$ROOT"
-  while [ "$dir" != "/" ]; do
-    dir=$(dirname "$dir")
-    if [ -f "$dir/shared/host-windows/ms-stl.tar.xz" ]; then
-      echo "$dir/shared/host-windows"
-      return 0
-    fi
-  done
-  return 1
+  stl=$(find_above_checkout shared/host-windows/ms-stl.tar.xz) && dirname "$stl"
 }
 
 host_windows_build

@@ -35,12 +35,25 @@ O=$B/out; OBJ=$B/obj; mkdir -p "$O/gen" "$OBJ"
 log() { echo "host-windows-build [$RELEASE $ARCH] $*"; }
 STAND_IN=$HERE/stand-in
 
+# The archives carry no landing display: its include, its case in the mode
+# factory and its scenario type go from the display framework, the same in
+# every release (its table entry, key L, stays, so mode ids are the SDK's).
+leave_out_landing_display() {
+  local file=$1
+  [ "$(grep -c -e '^#include "MfdLanding.h"' -e 'Instrument_Landing' -e '"Launch", 6' "$file")" = 3 ] ||
+    { echo "host-windows-build: the landing display's three lines not found in $file" >&2; return 1; }
+  sed -i -e 's|^#include "MfdLanding.h"|// the landing display is left out of this build|' \
+         -e 's|^\(\s*\)case MFD_LANDING:.*|\1// case MFD_LANDING: left out; Create() finds no mode|' \
+         -e 's|^\(\s*\)else if (!_strnicmp (pc, "Launch", 6)).*|\1// TYPE Launch (the landing display) left out|' "$file"
+}
+
 # ---- the host's source, unpacked and patched ----
 S=$B/src
 if [ ! -d "$S" ]; then
   rm -rf "$S.tmp"; mkdir "$S.tmp"; tar -xJf "$SRC_TAR" -C "$S.tmp"
   # landing display out; constructs only Microsoft's compiler accepts made standard
   patch -d "$S.tmp" -s -p1 < "$HERE/patches/$RELEASE.diff"
+  leave_out_landing_display "$S.tmp/Src/Orbiter/Mfd.cpp"
   # as the host's own build does: its imconfig.h replaces ImGui's (GImGui exported)
   [ "$RELEASE" = head ] && cp "$S.tmp/Extern/imgui/imconfig.h" "$S.tmp/Extern/deps/imgui/imconfig.h"
   mv "$S.tmp" "$S"
