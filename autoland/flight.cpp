@@ -4,12 +4,10 @@
 #include <math.h>
 
 #include "autoland/autoland.h"
+#include "geometry/geometry.h"
 #include "module/tarvik_access.h"
 
 namespace {
-
-const double Pi = 3.14159265358979323846;
-const double DegreesPerRadian = 180 / Pi;
 
 // Limits of the flight. Lengths in m, speeds in m/s, accelerations m/s^2.
 const double MaxRange = 30000;         // beyond this the target is out of reach
