@@ -322,6 +322,53 @@ void StepCraft(Craft& craft, VesselState& s, double dt)
 
 }  // namespace
 
+namespace {
+
+// Two opposite thrusters that turn the craft about one axis: one at +arm
+// along `along` pushing along +`push`, the other at -arm pushing back.
+void AddTurningCouple(Craft& craft, int group, int along, int push, double arm, double thrust, double isp)
+{
+    for (int side = 0; side < 2; ++side) {
+        Thruster thruster;
+        thruster.group = group;
+        thruster.position[along] = side == 0 ? arm : -arm;
+        for (double& d : thruster.direction) d = 0;
+        thruster.direction[push] = side == 0 ? 1 : -1;
+        thruster.max_thrust = thrust;
+        thruster.isp = isp;
+        craft.thrusters.push_back(thruster);
+    }
+}
+
+}  // namespace
+
+Craft ConfiguredCraft(const CraftConfig& config)
+{
+    Craft craft;
+    craft.empty_mass = config.mass;
+    craft.propellant = config.propellant;
+    craft.pmi[0] = craft.pmi[1] = craft.pmi[2] = 2 * config.size;
+    if (config.max_hover_thrust > 0) {
+        Thruster hover;
+        hover.group = THGROUP_HOVER;
+        hover.max_thrust = config.max_hover_thrust;
+        hover.isp = config.isp;
+        craft.thrusters.push_back(hover);
+    }
+    if (config.max_attitude_thrust > 0) {
+        // x right, y up, z forward: nose up pushes the front up, bank left
+        // the right side up, yaw left the nose to the left.
+        const double arm = config.size, thrust = config.max_attitude_thrust / 2, isp = config.isp;
+        AddTurningCouple(craft, THGROUP_ATT_PITCHUP, 2, 1, arm, thrust, isp);
+        AddTurningCouple(craft, THGROUP_ATT_PITCHDOWN, 2, 1, -arm, thrust, isp);
+        AddTurningCouple(craft, THGROUP_ATT_BANKLEFT, 0, 1, arm, thrust, isp);
+        AddTurningCouple(craft, THGROUP_ATT_BANKRIGHT, 0, 1, -arm, thrust, isp);
+        AddTurningCouple(craft, THGROUP_ATT_YAWLEFT, 2, 0, -arm, thrust, isp);
+        AddTurningCouple(craft, THGROUP_ATT_YAWRIGHT, 2, 0, arm, thrust, isp);
+    }
+    return craft;
+}
+
 void World::MakeCraft(Vessel& vessel, const Craft& craft)
 {
     vessel.craft = craft;

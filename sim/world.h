@@ -88,6 +88,23 @@ struct Craft {
     double Mass() const { return empty_mass + propellant; }
 };
 
+// The keys of a vessel's configuration file from which the host makes a
+// vessel that has no code of its own (Config/Vessels/CLASS.cfg).
+struct CraftConfig {
+    double size = 1;                 // Size, m
+    double mass = 0;                 // Mass, kg, empty
+    double propellant = 0;           // PropellantResource1, kg
+    double isp = 0;                  // Isp, m/s
+    double max_hover_thrust = 0;     // MaxHoverThrust, N
+    double max_attitude_thrust = 0;  // MaxAttitudeThrust, N
+};
+
+// The craft the host makes from those keys: one hover engine at the centre
+// pushing up (none without hover thrust), and the host's default attitude
+// set: for each turn two thrusters of half the attitude thrust, Size from
+// the centre, and moments of inertia 2 x Size m^2 per unit mass.
+Craft ConfiguredCraft(const CraftConfig& config);
+
 struct Vessel : Object {
     Vessel() : Object(ObjectKind::Vessel) {}
     VesselState state;

@@ -62,30 +62,18 @@ sim::Craft Lander(double hover_thrust, double propellant)
 }
 
 // The real hosts' lander (Config/Vessels/TarvikLander.cfg) as the host makes
-// it from its configuration alone: 1.5 t with 1 t of propellant, one hover
-// engine of 7 kN, and the host's default attitude set (for each turn two
-// thrusters of half MaxAttitudeThrust, 400 N, at Size, 3 m, from the centre)
-// and inertia (2 x Size m^2 per unit mass): it turns five times slower than
-// the lander above.
+// it from its configuration alone: it turns five times slower than the
+// lander above.
 sim::Craft ConfiguredLander()
 {
-    sim::Craft craft;
-    craft.empty_mass = 1500;
-    craft.propellant = 1000;
-    craft.pmi[0] = craft.pmi[1] = craft.pmi[2] = 6;
-    sim::Thruster hover;
-    hover.group = THGROUP_HOVER;
-    hover.max_thrust = 7000;
-    hover.isp = 3000;
-    craft.thrusters.push_back(hover);
-    AddCouple(craft, THGROUP_ATT_PITCHUP, 2, 1, 3, 200);
-    AddCouple(craft, THGROUP_ATT_PITCHDOWN, 2, 1, -3, 200);
-    AddCouple(craft, THGROUP_ATT_BANKLEFT, 0, 1, 3, 200);
-    AddCouple(craft, THGROUP_ATT_BANKRIGHT, 0, 1, -3, 200);
-    AddCouple(craft, THGROUP_ATT_YAWLEFT, 2, 0, -3, 200);
-    AddCouple(craft, THGROUP_ATT_YAWRIGHT, 2, 0, 3, 200);
-    for (sim::Thruster& thruster : craft.thrusters) thruster.isp = 3000;
-    return craft;
+    sim::CraftConfig config;
+    config.size = 3;
+    config.mass = 1500;
+    config.propellant = 1000;
+    config.isp = 3000;
+    config.max_hover_thrust = 7000;
+    config.max_attitude_thrust = 400;
+    return sim::ConfiguredCraft(config);
 }
 
 struct Start {
