@@ -18,6 +18,9 @@ const double MaxTouchdownTilt = 2;     // degrees, the last metres
 const double HoverHeight = 15;         // held above the target before the descent
 const double HoverHold = 3;            // s steady above the target before descending
 const double TouchdownSpeed = 0.3;
+// The engines stop this close to the ground, where the fall left adds what
+// 2 cm add on the Moon: 0.25 m/s to the touchdown speed.
+const double EnginesOffFallSpeed = 0.25;
 const double MinThrustToWeight = 1.1;  // hover thrust needed over the weight
 
 // Engaged vessels; one entry per vessel asked about.
@@ -179,6 +182,13 @@ double DescentLimit(double height, double spare_acceleration)
     return Clamp(sqrt(2 * braking * (height > 0 ? height : 0)), TouchdownSpeed, 15);
 }
 
+// The height at which the engines stop in the descent: the fall from it
+// adds EnginesOffFallSpeed^2 to the touchdown speed's square.
+double EnginesOffHeight(double gravity)
+{
+    return gravity > 0 ? EnginesOffFallSpeed * EnginesOffFallSpeed / (2 * gravity) : 0;
+}
+
 void Fly(AutolandStatus& s, double dt)
 {
     VESSEL* vessel = s.vessel;
@@ -204,7 +214,7 @@ void Fly(AutolandStatus& s, double dt)
     if (r.mass <= 0 || r.hover_thrust <= 0) return LetGoAutoland(vessel, ReasonNoHoverEngines);
 
     // On the ground: engines off, done.
-    if ((vessel->GetFlightStatus() & FLIGHTSTATUS_LANDED) != 0 || (s.phase == PhaseDescent && r.height <= 0.02)) {
+    if ((vessel->GetFlightStatus() & FLIGHTSTATUS_LANDED) != 0 || (s.phase == PhaseDescent && r.height <= EnginesOffHeight(r.gravity))) {
         EnginesOff(vessel);
         // With the engines off it falls the height left.
         const double falling = fmax(fabs(before_vertical), fabs(s.vertical_speed));

@@ -8,8 +8,12 @@ if(TARGET tarvik_pictures)
   # and the tests link after this library.
   target_link_libraries(tarvik_flight PUBLIC tarvik_pictures)
   target_link_libraries(tarvik-sim PRIVATE tarvik_flight)
-  target_compile_definitions(tarvik-sim PRIVATE TARVIK_HAVE_FLIGHT)
-  set(TARVIK_TEST_LIBS_flight tarvik_flight tarvik_sim tarvik_module)
+  target_compile_definitions(tarvik-sim PRIVATE TARVIK_HAVE_FLIGHT
+                             "TARVIK_DEFAULT_AUTOLAND=\"$<TARGET_FILE_NAME:TarvikAutoland>\"")
+  # The demo flies with the autoland: the program loads its plug-in, the
+  # tests link it.
+  add_dependencies(tarvik-sim TarvikAutoland)
+  set(TARVIK_TEST_LIBS_flight tarvik_flight tarvik_autoland tarvik_sim tarvik_module)
   # The tests play the animation back with libwebp's decoder.
   pkg_check_modules(FLIGHT_TEST_DEPS IMPORTED_TARGET libwebpdemux)
   if(FLIGHT_TEST_DEPS_FOUND)

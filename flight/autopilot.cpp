@@ -205,8 +205,12 @@ Autopilot::Autopilot(Host& host, Vessel& vessel, const GuidanceLimits& limits)
 
 Observation Autopilot::Observe() const
 {
+    return flight::Observe(vessel_.object);
+}
+
+Observation Observe(VESSEL* vessel)
+{
     Observation seen;
-    VESSEL* vessel = vessel_.object;
     const OBJHANDLE body = vessel->GetSurfaceRef();
     if (body == nullptr) return seen;
     seen.radius = oapiGetSize(body);

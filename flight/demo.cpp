@@ -1,6 +1,7 @@
-// The built-in landing demo: a vessel a few kilometres from memory position
-// 1 on the Moon, a Tarvik display on which the pilot's keys are pressed, the
-// autopilot flying it down, and the pictures of the flight.
+// The built-in landing demo: a lander a few kilometres from memory position
+// 1 on the Moon, a Tarvik display on which the pilot's keys are pressed,
+// TarvikAutoland flying it down on its own engines, and the pictures of the
+// flight.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "autoland/autoland.h"
 #include "flight/flight.h"
 #include "pictures/pictures.h"
 
@@ -26,10 +28,17 @@ const char* const SummaryFile = "summary.txt";
 const char* const FrameFolder = "frames";
 const char* const FirstTraceFile = "first-frame.trace";
 const char* const LastTraceFile = "last-frame.trace";
-// When the pilot's keys are pressed, simulated seconds after the start.
-const double FirstKeyTime = 1.0, SecondKeyTime = 2.0;
-// A demo whose target has not arrived by then stops instead of hovering.
-const double TargetDeadline = 10.0;
+// When the pilot's keys are pressed, simulated seconds after the start:
+// two on Tarvik's display for the target, then the autoland's E.
+const double FirstKeyTime = 1.0, SecondKeyTime = 2.0, EngageKeyTime = 3.0;
+// Steps flown after the touchdown, in which the autoland stops the engines.
+const int StepsAfterTouchdown = 2;
+
+// TarvikLander's keys. Its hover thrust holds 1.73 times the weight of the
+// full lander at the Moon's surface gravity.
+const double LanderSize = 3, LanderMass = 1500, LanderPropellant = 1000, LanderIsp = 3000;
+const double LanderHoverThrust = 7000, LanderAttitudeThrust = 400;
+const double LanderMoonGravity = 1.62;
 
 std::string Fixed(double value, int decimals)
 {
@@ -107,7 +116,7 @@ bool CheckOptions(const DemoOptions& options, std::string& error)
         error = "the start distance must be 0 or more, the bearing a number";
     else if (!finite(options.start_east) || !finite(options.start_up) || !finite(options.start_north))
         error = "the start velocity must be numbers";
-    else if (!options.start_module) error = "no way to start the module";
+    else if (!options.start_module || !options.start_autoland) error = "no way to start the module and the autoland";
     else if (options.out_dir.empty()) error = "no output folder";
     return error.empty();
 }
@@ -203,11 +212,44 @@ struct Filming {
     double last_frame_time = -1;
 };
 
+// The autoland's page as a pilot reads it: its phase, and its reason (the
+// line after the phase's, when it is not a measurement's "Name: value").
+void ReadAutolandPage(Host& host, Display& display, std::ostream& host_log, std::string& phase, std::string& reason)
+{
+    std::ostringstream trace;
+    host.SetOutput(&trace);
+    TraceSurface surface = TraceSurface::ForHost(host);
+    host.Draw(display, surface);
+    host.SetOutput(&host_log);
+    std::vector<std::string> texts;
+    std::istringstream lines(trace.str());
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t open = line.find('"'), close = line.rfind('"');
+        if (line.rfind("text ", 0) == 0 && open != std::string::npos && close > open)
+            texts.push_back(line.substr(open + 1, close - open - 1));
+    }
+    const std::string phase_label = "Phase: ";
+    phase.clear();
+    reason.clear();
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i].rfind(phase_label, 0) != 0) continue;
+        phase = texts[i].substr(phase_label.size());
+        if (i + 1 < texts.size() && texts[i + 1].find(':') == std::string::npos) reason = texts[i + 1];
+        break;
+    }
+}
+
 // The pilot's keys: the memory page, then GET of slot 1 by its button; or
-// the target box, then the typed target.
+// the target box, then the typed target; then E on the autoland's display.
 struct PilotKeys {
-    PilotKeys(Host& keys_host, Display& keys_display, bool typed, double lon, double lat)
-        : host(keys_host), display(keys_display), target_typed(typed), target_lon(lon), target_lat(lat)
+    PilotKeys(Host& keys_host, Display& keys_display, Display& keys_autoland, bool typed, double lon, double lat)
+        : host(keys_host),
+          display(keys_display),
+          autoland(keys_autoland),
+          target_typed(typed),
+          target_lon(lon),
+          target_lat(lat)
     {
     }
 
@@ -229,17 +271,67 @@ struct PilotKeys {
                 host.PressButton(display, 8, PANEL_MOUSE_LBDOWN);
             }
         }
+        if (!engage_key && time >= EngageKeyTime - 1e-9) {
+            engage_key = pressed = true;
+            host.PressKey(autoland, OAPI_KEY_E);
+        }
         return pressed;
     }
 
     Host& host;
     Display& display;
+    Display& autoland;
     const bool target_typed;
     const double target_lon, target_lat;
-    bool first_key = false, second_key = false;
+    bool first_key = false, second_key = false, engage_key = false;
 };
 
+// Steps the host until the vessel has met the ground, and StepsAfterTouchdown
+// more, or until max_time passes or the observer (after each step) returns
+// false. The velocity the vessel met the ground with is the host's record.
+Touchdown FlyUntilDown(Host& host, Vessel& vessel, const FlightOptions& options, const StepObserver& observer)
+{
+    Touchdown touchdown;
+    const int steps = static_cast<int>(std::ceil(options.max_time / options.step));
+    double time = 0;
+    for (int i = 0; i < steps; ++i) {
+        host.Step(options.step);
+        time = (i + 1) * options.step;
+        if (vessel.craft.touched_down) {
+            host.Step(options.step, StepsAfterTouchdown);
+            time += StepsAfterTouchdown * options.step;
+            const double* v = vessel.craft.touchdown_velocity;
+            touchdown.landed = true;
+            touchdown.vertical_speed = v[1];
+            touchdown.horizontal_speed = std::hypot(v[0], v[2]);
+            if (observer) observer(time);
+            break;
+        }
+        if (observer && !observer(time)) break;
+    }
+    touchdown.time = time;
+    const Observation seen = Observe(vessel.object);
+    touchdown.lon = seen.lon;
+    touchdown.lat = seen.lat;
+    touchdown.distance = seen.has_target ? seen.distance : -1;
+    return touchdown;
+}
+
 }  // namespace
+
+CraftConfig DemoLander(const Body& body)
+{
+    CraftConfig lander;
+    lander.size = LanderSize;
+    lander.mass = LanderMass;
+    lander.propellant = LanderPropellant;
+    lander.isp = LanderIsp;
+    lander.max_hover_thrust = LanderHoverThrust * body.gravity / LanderMoonGravity;
+    // The same exhaust velocity's share: it burns its propellant as fast as on the Moon.
+    lander.isp = LanderIsp * body.gravity / LanderMoonGravity;
+    lander.max_attitude_thrust = LanderAttitudeThrust;
+    return lander;
+}
 
 bool RunDemo(Host& host, const DemoOptions& options, DemoSummary& summary, std::string& error)
 {
@@ -266,7 +358,7 @@ bool RunDemo(Host& host, const DemoOptions& options, DemoSummary& summary, std::
         ~RestoreOutput() { host.SetOutput(nullptr); }
     } restore_output{host};
 
-    if (!options.start_module(host, error)) return false;
+    if (!options.start_module(host, error) || !options.start_autoland(host, error)) return false;
     // Whatever ends the demo early, the module is unloaded as a host would.
     struct StopModule {
         Host& host;
@@ -286,24 +378,32 @@ bool RunDemo(Host& host, const DemoOptions& options, DemoSummary& summary, std::
     Vessel* vessel = host.MakeVessel(DemoVesselName, error);
     if (vessel == nullptr) return false;
     vessel->state = state;
+    host.MakeCraft(*vessel, ConfiguredCraft(DemoLander(*body)));
+    const double propellant = vessel->craft.propellant;
     summary.start_lon = state.lon;
     summary.start_lat = state.lat;
     summary.start_altitude = state.alt;
     summary.start_distance = SurfaceDistance(state.lon, state.lat, target_lon, target_lat, body->radius);
 
-    Display* display =
-        host.OpenDisplay(static_cast<DWORD>(options.size), static_cast<DWORD>(options.size), *vessel, error);
+    const DWORD size = static_cast<DWORD>(options.size);
+    Display* display = host.OpenDisplay(size, size, *vessel, error);
     if (display == nullptr) return false;
+    const RegisteredMode* autoland_mode = host.AddonMode(AUTOLAND_MODE_NAME);
+    if (autoland_mode == nullptr) {
+        error = "the autoland registered no mode \"" AUTOLAND_MODE_NAME "\"";
+        return false;
+    }
+    Display* autoland = host.OpenDisplay(size, size, *vessel, error, 0, Host::OpenedBy::Pilot, autoland_mode);
+    if (autoland == nullptr) return false;
 
     Filming film(host, *display, options, out, host_log);
     auto take_frame = [&](double time, double altitude, double distance, double time_left) {
         film.Take(time, altitude, distance, time_left, summary.pages);
     };
 
-    Autopilot autopilot(host, *vessel);
     std::vector<FlightSample> samples;
     auto sample = [&](double time) {
-        const Observation seen = autopilot.Observe();
+        const Observation seen = Observe(vessel->object);
         FlightSample point;
         point.time = time;
         point.altitude = seen.altitude;
@@ -317,20 +417,31 @@ bool RunDemo(Host& host, const DemoOptions& options, DemoSummary& summary, std::
     const FlightSample first = sample(0);
     take_frame(0, first.altitude, first.distance, -1);
     int next_frame = 1;
-    PilotKeys pilot(host, *display, options.target_given, target_lon, target_lat);
-    const Touchdown touchdown = Fly(host, *vessel, autopilot, options.flight, [&](double time) {
+    PilotKeys pilot(host, *display, *autoland, options.target_given, target_lon, target_lat);
+    std::string reason;
+    const Touchdown touchdown = FlyUntilDown(host, *vessel, options.flight, [&](double time) {
         const FlightSample point = sample(time);
         // Each press gets a frame of its own, whatever the interval.
+        const bool was_engaged = pilot.engage_key;
         const bool pressed = pilot.PressDue(time);
         if (pressed || time >= next_frame * options.interval - 1e-9)
-            take_frame(time, point.altitude, point.distance, TimeToLand(autopilot.Observe(), autopilot.Limits()));
+            take_frame(time, point.altitude, point.distance, TimeToLand(Observe(vessel->object), GuidanceLimits()));
         while (time >= next_frame * options.interval - 1e-9) ++next_frame;
-        double lon = 0, lat = 0;
-        return time < TargetDeadline || ReadTarget(vessel->object, lon, lat);
+        if (!was_engaged && pilot.engage_key) {
+            // A refused engage or a let-go ends the demo: nothing would fly the vessel.
+            ReadAutolandPage(host, *autoland, host_log, summary.autoland_engaged, reason);
+            return summary.autoland_engaged != "OFF";
+        }
+        if (!pilot.engage_key) return true;
+        std::string phase;
+        ReadAutolandPage(host, *autoland, host_log, phase, reason);
+        return phase != "OFF";
     });
     if (film.last_frame_time < touchdown.time - 1e-9)
         take_frame(touchdown.time, samples.back().altitude, samples.back().distance, 0);
     summary.touchdown = touchdown;
+    ReadAutolandPage(host, *autoland, host_log, summary.autoland_phase, summary.autoland_reason);
+    summary.propellant_used = propellant - vessel->craft.propellant;
     summary.frames = film.recorder.Count();
     summary.on_target_last = film.last_trace.find("\"ON TARGET\"") != std::string::npos;
     if (!ReadTarget(vessel->object, summary.target_lon, summary.target_lat)) {
@@ -380,6 +491,9 @@ std::string FormatSummary(const DemoSummary& summary)
     text << "pages:";
     for (size_t i = 0; i < summary.pages.size(); ++i) text << (i == 0 ? " " : ", ") << summary.pages[i];
     text << "\n";
+    text << "autoland: " << (summary.autoland_engaged.empty() ? "not engaged" : summary.autoland_engaged)
+         << " when engaged, " << (summary.autoland_phase.empty() ? "-" : summary.autoland_phase) << " at the end"
+         << (summary.autoland_reason.empty() ? "" : ": " + summary.autoland_reason) << "\n";
     text << "landed: " << (touchdown.landed ? "yes" : "no") << "\n";
     text << "flight time: " << Fixed(touchdown.time, 2) << " s\n";
     if (touchdown.distance >= 0)
@@ -388,6 +502,7 @@ std::string FormatSummary(const DemoSummary& summary)
         text << "touchdown distance: no target\n";
     text << "touchdown vertical speed: " << Fixed(std::fabs(touchdown.vertical_speed), 3) << " m/s\n";
     text << "touchdown horizontal speed: " << Fixed(touchdown.horizontal_speed, 3) << " m/s\n";
+    text << "propellant used: " << Fixed(summary.propellant_used, 1) << " kg\n";
     text << "last frame: " << (summary.on_target_last ? "ON TARGET" : "not on target") << "\n";
     text << "frames: " << summary.frames << ", every " << Fixed(summary.interval, 2)
          << " s simulated and at each key, display " << summary.size << "x" << summary.size << "\n";

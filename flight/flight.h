@@ -6,7 +6,10 @@
 // the vessel's target through the mode's context function (the host's
 // record of the mode named "Tarvik"), it measures the vessel with the host's
 // own VESSEL and object queries, and it commands thrust accelerations
-// through the world (Host::SetThrust). It never looks inside the module.
+// through the world (Host::SetThrust), a thrust only this simulator has: it
+// flies the window's and the web page's vessel, which move by such thrust.
+// It never looks inside the module. The demo is flown by TarvikAutoland
+// instead, on the lander's own engines as in the real hosts.
 #ifndef TARVIK_FLIGHT_FLIGHT_H
 #define TARVIK_FLIGHT_FLIGHT_H
 
@@ -96,6 +99,10 @@ struct Thrust {
     double east = 0, up = 0, north = 0;  // acceleration, m/s^2
 };
 
+// What the vessel's own host queries and its target through the context
+// tell: position, radar altitude, ground-relative velocity and the target.
+Observation Observe(VESSEL* vessel);
+
 // The guidance law for one observation under gravity g (m/s^2). Without a
 // target the vessel hovers: horizontal and vertical speed brought to zero.
 Thrust Guide(const Observation& seen, double gravity, const GuidanceLimits& limits);
@@ -152,12 +159,14 @@ Touchdown Fly(Host& host, Vessel& vessel, Autopilot& autopilot, const FlightOpti
 
 // ---- The landing demo --------------------------------------------------------------
 //
-// A fresh host (a fresh configuration folder), the module started, a vessel
-// "Lander" placed and a display of the mode opened for it. The first frame
-// shows the welcome page; at 1 s the pilot presses M (the memory page) and
-// at 2 s the GET button of slot 1, or with a given target T and then types
-// it. The autopilot hovers until it can read a target through the context,
-// then lands on it. Frames are taken every interval of simulated time, at
+// A fresh host (a fresh configuration folder), the module and TarvikAutoland
+// started, a vessel "Lander" placed with the engines of the real hosts'
+// TarvikLander, a display of the mode and one of the autoland's opened for
+// it. The first frame shows the welcome page; at 1 s the pilot presses M
+// (the memory page) and at 2 s the GET button of slot 1, or with a given
+// target T and then types it; at 3 s E on the autoland's display engages
+// it, which lands the vessel on its own engines from the host's steps.
+// Frames of Tarvik's display are taken every interval of simulated time, at
 // each key press and at touchdown. The output folder then holds:
 //   frames/frame-NNNN.png   the display in its frame (unless keep_frames is off)
 //   landing.webp            the frames as an animation
@@ -167,6 +176,13 @@ Touchdown Fly(Host& host, Vessel& vessel, Autopilot& autopilot, const FlightOpti
 
 // The demo's vessel, and the one a pilot flies from the demo's start.
 const char* const DemoVesselName = "Lander";
+
+// The demo's lander on a body: the configuration keys of the real hosts'
+// TarvikLander (host/world/Config/Vessels/TarvikLander.cfg), whose hover
+// thrust lifts it at 1.73 times its weight on the Moon; on another body the
+// hover thrust and the exhaust velocity grow with the gravity there, so
+// that it flies and burns as on the Moon.
+CraftConfig DemoLander(const Body& body);
 
 struct DemoOptions {
     std::string out_dir = "demo-output";
@@ -188,10 +204,14 @@ struct DemoOptions {
     int animation_quality = 70;  // WebP, 0 to 100
     bool animation_lossless = false;
     double hold = 2.0;  // s the animation rests on the last frame
-    FlightOptions flight;
+    // Steps of a host at 50 frames a second: the autoland stops its engines
+    // centimetres above the ground, and a longer step would add its fall.
+    FlightOptions flight{0.02, 900};
     // Loads the module into the host (the program loads the plug-in, tests
     // a linked one); false with a reason.
     std::function<bool(Host& host, std::string& error)> start_module;
+    // Then the autoland beside it, the same way.
+    std::function<bool(Host& host, std::string& error)> start_autoland;
     // Where the progress goes (null: nowhere); a bar when it is a terminal.
     std::ostream* progress = nullptr;
     bool progress_bar = false;
@@ -210,6 +230,10 @@ struct DemoSummary {
     // "welcome", "memory", "landing", "warning" or "other".
     std::vector<std::string> pages;
     bool on_target_last = false;  // the last frame's draw showed "ON TARGET"
+    // The autoland's page after E was pressed, and at the end: its phase
+    // ("APPROACH", ..., "TOUCHDOWN", "OFF") and the reason it gave, if any.
+    std::string autoland_engaged, autoland_phase, autoland_reason;
+    double propellant_used = 0;  // kg
     std::vector<std::string> files;  // what the output folder holds, relative to it
     std::vector<std::string> host_errors;  // faults the host saw during the demo
     double wall_seconds = 0;

@@ -18,6 +18,9 @@
 #ifndef TARVIK_DEFAULT_MODULE
 #define TARVIK_DEFAULT_MODULE "TarvikMFD.so"
 #endif
+#ifndef TARVIK_DEFAULT_AUTOLAND
+#define TARVIK_DEFAULT_AUTOLAND "TarvikAutoland.so"
+#endif
 
 #ifdef TARVIK_HAVE_FLIGHT
 namespace {
@@ -44,7 +47,7 @@ bool ParseNumbers(const std::string& text, int count, double* values)
 void AddDemoCommand(CLI::App& app)
 {
     struct Options {
-        std::string module, out = "demo-output", body = "Moon", target, start, velocity;
+        std::string module, autoland, out = "demo-output", body = "Moon", target, start, velocity;
         int size = 512, quality = 70;
         double interval = 0.5, fps = 15, distance = 3000, bearing = 250, altitude = 600;
         bool no_frames = false, lossless = false, quiet = false;
@@ -70,6 +73,8 @@ void AddDemoCommand(CLI::App& app)
     demo->add_flag("--no-frames", options->no_frames, "Write no PNG frames (animation, plot and summary only)");
     demo->add_flag("--quiet", options->quiet, "No progress and no summary on the terminal");
     demo->add_option("--module", options->module, "The plug-in to load (default: the one built beside the program)");
+    demo->add_option("--autoland", options->autoland,
+                     "The autoland plug-in that flies the lander (default: the one built beside the program)");
     demo->callback([options]() {
 #ifdef TARVIK_HAVE_FLIGHT
         sim::flight::DemoOptions demo_options;
@@ -118,6 +123,11 @@ void AddDemoCommand(CLI::App& app)
         demo_options.start_module = [module](sim::Host& host, std::string& error) {
             int result = 0;
             return host.Start(module, result, error);
+        };
+        const std::string autoland =
+            options->autoland.empty() ? sim::DefaultModulePath(TARVIK_DEFAULT_AUTOLAND) : options->autoland;
+        demo_options.start_autoland = [autoland](sim::Host& host, std::string& error) {
+            return host.StartAddon(autoland, error);
         };
         if (!options->quiet) {
             demo_options.progress = &std::cout;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "autoland/autoland.h"
 #include "pictures/pictures.h"
 #include "tests/flight/flight_fixture.h"
 
@@ -103,6 +104,10 @@ protected:
             int result = 0;
             return host.StartLinked(InitModule, ExitModule, result, error);
         };
+        options_.start_autoland = [](sim::Host& host, std::string&) {
+            host.StartLinkedAddon(AutolandInit, AutolandExit, AutolandPreStep);
+            return true;
+        };
     }
     bool Run()
     {
@@ -137,6 +142,10 @@ TEST_F(DemoTest, LandsOnMemoryPositionOneAndWritesEveryFile)
     EXPECT_GT(SummaryNumber(summary, "flight time"), 30) << summary;
     EXPECT_NE(summary.find("\nlast frame: ON TARGET\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("\nlanded: yes\n"), std::string::npos) << summary;
+    // Flown by the autoland on the lander's own engines.
+    EXPECT_NE(summary_.autoland_engaged, "OFF");
+    EXPECT_EQ(summary_.autoland_phase, "TOUCHDOWN");
+    EXPECT_GT(summary_.propellant_used, 10);
 
     // The traces: the welcome page first, "ON TARGET" drawn last.
     EXPECT_NE(ReadFile(out_ / "first-frame.trace").find("\"Welcome to Tarvik MFD\""), std::string::npos);
@@ -207,6 +216,22 @@ TEST_F(DemoTest, LandsOnATypedTargetFromAGivenStart)
     EXPECT_TRUE(summary_.on_target_last);
     EXPECT_FALSE(fs::exists(out_ / "frames" / sim::FrameRecorder::FrameName(0)));
     EXPECT_GT(Play(ReadFile(out_ / "landing.webp")).frames, 2);
+}
+
+// A start the autoland refuses ends the demo where it is, the refusal in
+// the summary: nothing else flies the vessel.
+TEST_F(DemoTest, AutolandRefusalEndsTheFlight)
+{
+    options_.start_distance = 40000;
+    options_.keep_frames = false;
+    ASSERT_TRUE(Run()) << error_;
+    EXPECT_EQ(summary_.autoland_engaged, "OFF");
+    EXPECT_EQ(summary_.autoland_reason, "Target beyond reach");
+    EXPECT_FALSE(summary_.touchdown.landed);
+    EXPECT_NEAR(summary_.touchdown.time, 3, 0.05);
+    EXPECT_EQ(summary_.propellant_used, 0);
+    EXPECT_NE(sim::flight::FormatSummary(summary_).find("\nautoland: OFF when engaged, OFF at the end: Target beyond reach\n"),
+              std::string::npos);
 }
 
 TEST_F(DemoTest, RefusesWhatItCannotFly)
