@@ -45,8 +45,10 @@ endif()
 if(TARVIK_FILE_TOOL AND TARVIK_READOBJ)
   set(_image_check ${CMAKE_COMMAND} -DFILE_TOOL=${TARVIK_FILE_TOOL} -DREADOBJ=${TARVIK_READOBJ}
       -DHOST_NAMES=${CMAKE_SOURCE_DIR}/windows/orbiter-x86.def)
+  # The stand-in exports the autoland's names too, since it runs it.
   add_test(NAME windows.images
-    COMMAND ${_image_check} -DDLL=${_win_dll} -DEXE=${_win_sim} -P ${CMAKE_SOURCE_DIR}/windows/pe_check.cmake)
+    COMMAND ${_image_check} -DDLL=${_win_dll} -DEXE=${_win_sim}
+            -DEXE_ALSO_NAMES=${CMAKE_SOURCE_DIR}/windows/autoland-x86.def -P ${CMAKE_SOURCE_DIR}/windows/pe_check.cmake)
   # The same checks refuse the DLL built without type information.
   add_test(NAME windows.images-no-rtti
     COMMAND ${_image_check} -DDLL=${_win_dir}/no-rtti/NoTypeInformation.dll -DEXPECT=no-rtti
@@ -69,7 +71,8 @@ if(TARVIK_FILE_TOOL AND TARVIK_READOBJ)
     set(_image_check_x64 ${CMAKE_COMMAND} -DFILE_TOOL=${TARVIK_FILE_TOOL} -DREADOBJ=${TARVIK_READOBJ}
         -DHOST_NAMES=${CMAKE_SOURCE_DIR}/windows/orbiter-x64.def -DWIDTH=64)
     add_test(NAME windows.images-x64
-      COMMAND ${_image_check_x64} -DDLL=${_win64_dll} -DEXE=${_win64_sim} -P ${CMAKE_SOURCE_DIR}/windows/pe_check.cmake)
+      COMMAND ${_image_check_x64} -DDLL=${_win64_dll} -DEXE=${_win64_sim}
+              -DEXE_ALSO_NAMES=${CMAKE_SOURCE_DIR}/windows/autoland-x64.def -P ${CMAKE_SOURCE_DIR}/windows/pe_check.cmake)
     # The 32-bit DLL is no 64-bit one, and its names are not the 64-bit
     # host's: the same checks must refuse it.
     add_test(NAME windows.images-x64-refuses-x86

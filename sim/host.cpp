@@ -97,6 +97,15 @@ bool Host::StartAddon(const std::string& path, std::string& error)
     void* library = LoadLibraryFile(path, error);
     starting_addon_ = false;
     if (library == nullptr) return false;
+    // A plug-in loaded already is not started again: its entry point did
+    // not run a second time.
+    bool loaded = library == library_;
+    for (const Addon& addon : addons_) loaded = loaded || library == addon.library;
+    if (loaded) {
+        UnloadLibrary(library);  // only the count this load added
+        error = "the plug-in is started already";
+        return false;
+    }
     Addon addon;
     addon.library = library;
     addon.pre_step = reinterpret_cast<PreStepFunc>(FindSymbol(library, "opcPreStep"));

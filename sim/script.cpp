@@ -63,12 +63,15 @@ public:
     // The commands, each a row of the table below.
     bool Config();
     bool Start();
+    bool Addon();
     bool Stop();
     bool Log();
     bool Sun();
     bool Cockpit();
     bool CharSize();
     bool Vessel();
+    bool MakeCraft();
+    bool Touchdown();
     bool Delete();
     bool Select();
     bool Cancel();
@@ -104,12 +107,15 @@ struct CommandRow {
 const CommandRow Commands[] = {
     {"config", AnyArguments, nullptr, &Command::Config},
     {"start", 0, "start", &Command::Start},
+    {"addon", 1, "addon NAME|PATH", &Command::Addon},
     {"stop", 0, "stop", &Command::Stop},
     {"log", AnyArguments, nullptr, &Command::Log},
     {"sun", AnyArguments, nullptr, &Command::Sun},
     {"cockpit", 1, "cockpit N", &Command::Cockpit},
     {"charsize", 1, "charsize N|font", &Command::CharSize},
     {"vessel", AnyArguments, nullptr, &Command::Vessel},
+    {"craft", AnyArguments, nullptr, &Command::MakeCraft},
+    {"touchdown", 3, "touchdown NAME LON LAT", &Command::Touchdown},
     {"delete", 1, "delete NAME", &Command::Delete},
     {"open", AnyArguments, nullptr, &Command::Open},
     {"close", AnyArguments, nullptr, &Command::Close},
@@ -233,6 +239,28 @@ bool Command::Start()
     return true;
 }
 
+// A bare name is a plug-in beside the module, of the module's kind (its
+// file extension added when the name has none); a path is taken as given,
+// as the module's own --module path is.
+std::string AddonPath(const std::string& module_path, const std::string& word)
+{
+    const fs::path given(word);
+    if (given.has_parent_path()) return word;
+    const fs::path module(module_path);
+    fs::path beside = module.parent_path() / given;
+    if (!given.has_extension()) beside += module.extension();
+    return beside.string();
+}
+
+bool Command::Addon()
+{
+    // As the host does, add-ons start beside the module, and stop with it.
+    if (!host.Started()) return Fail("addon comes after start");
+    if (!host.StartAddon(AddonPath(host.ModulePath(), words[1]), error)) return false;
+    host.Print("addon " + words[1]);
+    return true;
+}
+
 bool Command::Stop()
 {
     if (!host.Stop(error)) return false;
@@ -261,16 +289,113 @@ bool Command::Vessel()
     return host.PlaceVessel(words[1], state, error) != nullptr;
 }
 
+// The keys of a vessel's configuration file that make its craft, with the
+// host's names.
+struct CraftKey {
+    const char* key;
+    double CraftConfig::*field;
+};
+const CraftKey CraftKeys[] = {
+    {"Size", &CraftConfig::size},
+    {"Mass", &CraftConfig::mass},
+    {"PropellantResource1", &CraftConfig::propellant},
+    {"Isp", &CraftConfig::isp},
+    {"MaxHoverThrust", &CraftConfig::max_hover_thrust},
+    {"MaxAttitudeThrust", &CraftConfig::max_attitude_thrust},
+};
+
+bool SetCraftKey(CraftConfig& config, const std::string& word, std::string& error)
+{
+    const size_t equals = word.find('=');
+    if (equals == std::string::npos) {
+        error = "expected Key=value, not " + word;
+        return false;
+    }
+    const std::string key = word.substr(0, equals), value = word.substr(equals + 1);
+    for (const CraftKey& entry : CraftKeys) {
+        if (key != entry.key) continue;
+        double number = 0;
+        if (!ParseNumber(value, number) || !std::isfinite(number)) {
+            error = word + " is not a number";
+            return false;
+        }
+        // Without size or mass nothing could turn or move it.
+        const bool positive = entry.field == &CraftConfig::size || entry.field == &CraftConfig::mass;
+        if (number < 0 || (number == 0 && positive)) {
+            error = word + " is out of range";
+            return false;
+        }
+        config.*entry.field = number;
+        return true;
+    }
+    error = "no craft key " + key + " (Size, Mass, PropellantResource1, Isp, MaxHoverThrust, MaxAttitudeThrust)";
+    return false;
+}
+
+bool Command::MakeCraft()
+{
+    if (words.size() < 2) return Usage("craft NAME Key=value ...");
+    sim::Vessel* vessel = host.FindVessel(words[1]);
+    if (vessel == nullptr) return Fail("no vessel " + words[1]);
+    // All keys are checked before the vessel changes.
+    CraftConfig config;
+    for (size_t i = 2; i < words.size(); ++i) {
+        if (!SetCraftKey(config, words[i], error)) return false;
+    }
+    if (config.mass == 0) return Fail("a craft needs its Mass");
+    host.MakeCraft(*vessel, ConfiguredCraft(config));
+    return true;
+}
+
+bool Command::Touchdown()
+{
+    double lon = 0, lat = 0;
+    if (!Number(words[2], lon) || !Number(words[3], lat)) return false;
+    sim::Vessel* vessel = host.FindVessel(words[1]);
+    if (vessel == nullptr) return Fail("no vessel " + words[1]);
+    if (!vessel->craft.defined) return Fail("the vessel " + words[1] + " has no craft");
+    const Body* body = host.ReferenceBody(*vessel);
+    if (body == nullptr) return Fail("the vessel " + words[1] + " is on no body");
+    // The great circle from the vessel's ground point to LON LAT.
+    const double lat1 = vessel->state.lat * RadiansPerDegree, lat2 = lat * RadiansPerDegree;
+    const double dlat = lat2 - lat1, dlon = (lon - vessel->state.lon) * RadiansPerDegree;
+    const double h = std::sin(dlat / 2) * std::sin(dlat / 2) +
+                     std::cos(lat1) * std::cos(lat2) * std::sin(dlon / 2) * std::sin(dlon / 2);
+    const double distance = 2 * body->radius * std::asin(std::sqrt(std::fmin(1.0, h)));
+    const Craft& craft = vessel->craft;
+    char text[256];
+    if (!craft.touched_down) {
+        std::snprintf(text, sizeof text, "touchdown %s none distance %.1f propellant %.0f", vessel->name.c_str(),
+                      distance, craft.propellant);
+    } else {
+        const double* v = craft.touchdown_velocity;
+        std::snprintf(text, sizeof text,
+                      "touchdown %s %s distance %.1f down %.2f across %.2f tilt %.1f propellant %.0f",
+                      vessel->name.c_str(), craft.landed ? "landed" : "moving", distance, -v[1],
+                      std::sqrt(v[0] * v[0] + v[2] * v[2]), craft.touchdown_tilt, craft.propellant);
+    }
+    host.Print(text);
+    return true;
+}
+
 bool Command::Open()
 {
     long long width = 0, height = 0;
-    if (words.size() != 4) return Usage("open W H NAME");
+    if (words.size() != 4 && words.size() != 5) return Usage("open W H NAME [MODE]");
     if (!Integer(words[1], 0, 0xFFFF, width) || !Integer(words[2], 0, 0xFFFF, height)) return false;
     sim::Vessel* vessel = host.FindVessel(words[3]);
     if (vessel == nullptr) return Fail("no vessel " + words[3]);
-    if (host.Mode() == nullptr) return Fail("no mode is registered");
+    // The module's mode, or the one of that name (an add-on's).
+    const RegisteredMode* addon_mode = nullptr;
+    if (words.size() == 5 && (host.Mode() == nullptr || words[4] != host.Mode()->name)) {
+        addon_mode = host.AddonMode(words[4]);
+        if (addon_mode == nullptr) return Fail("no mode " + Quote(words[4]) + " is registered");
+    } else if (host.Mode() == nullptr) {
+        return Fail("no mode is registered");
+    }
     host.Print("display " + std::to_string(host.NextDisplayNumber()));
-    return host.OpenDisplay(static_cast<DWORD>(width), static_cast<DWORD>(height), *vessel, error) != nullptr;
+    return host.OpenDisplay(static_cast<DWORD>(width), static_cast<DWORD>(height), *vessel, error, 0,
+                            Host::OpenedBy::Pilot, addon_mode) != nullptr;
 }
 
 bool Command::Close()

@@ -13,7 +13,7 @@ docs_build="$ROOT/build/linux"
 cmake -S . -B "$docs_build" -G Ninja -DTARVIK_WINDOWS_BUILD_DIR="$ROOT/build/windows" \
   -DTARVIK_LINUX_PORT_DIR="$ROOT/build/linux-port/host/Orbiter" -DTARVIK_HOST_WINDOWS_DIR="$ROOT/build/windows-host" \
   >/dev/null
-cmake --build "$docs_build" --target tarvik-sim TarvikMFD -j "$JOBS"
+cmake --build "$docs_build" --target tarvik-sim TarvikMFD TarvikAutoland -j "$JOBS"
 # The window's picture needs a virtual X server.
 if command -v xvfb-run >/dev/null 2>&1; then
   tools/window-screenshot.sh "$docs_build/bin/tarvik-sim" "$ROOT/docs/images/window-landing.png"

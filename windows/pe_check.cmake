@@ -8,10 +8,12 @@
 # - it carries Microsoft run-time type information naming MFD2 as a base
 #   of its class (the host's dynamic_cast needs it, or nothing is drawn);
 # - the stand-in orbiter.exe is a program of the same width exporting
-#   exactly the host's list and needing no compiler runtime DLL.
+#   exactly the host's list and those of the other plug-ins it runs
+#   (EXE_ALSO_NAMES, .def files separated by commas), and needing no
+#   compiler runtime DLL.
 #   cmake -DFILE_TOOL=file -DREADOBJ=llvm-readobj -DDLL=TarvikMFD.dll -DEXE=orbiter.exe
-#         -DHOST_NAMES=orbiter-x86.def [-DWIDTH=64] [-DEXPECT=no-rtti]
-#         [-DEXPORTS=a,b,c -DCLASS=name] -P pe_check.cmake
+#         -DHOST_NAMES=orbiter-x86.def [-DEXE_ALSO_NAMES=autoland-x86.def] [-DWIDTH=64]
+#         [-DEXPECT=no-rtti] [-DEXPORTS=a,b,c -DCLASS=name] -P pe_check.cmake
 # (EXPORTS and CLASS for another plug-in than Tarvik: its exports and class.)
 # With EXPECT=no-rtti the DLL must fail the type information check, and
 # only that one: the check itself is shown to catch a DLL without it.
@@ -83,14 +85,18 @@ function(import_table path out)
   endforeach()
 endfunction()
 
-# The decorated names of the host's list (a .def: one name a line after EXPORTS).
-file(STRINGS "${HOST_NAMES}" _def_lines)
-set(_host_names "")
-foreach(_line IN LISTS _def_lines)
-  if(_line MATCHES "^\\?")
-    list(APPEND _host_names "${_line}")
-  endif()
-endforeach()
+# The decorated names of a host's list (a .def: one name a line after EXPORTS).
+function(def_names path out)
+  file(STRINGS "${path}" _def_lines)
+  set(_names "")
+  foreach(_line IN LISTS _def_lines)
+    if(_line MATCHES "^\\?")
+      list(APPEND _names "${_line}")
+    endif()
+  endforeach()
+  set(${out} "${_names}" PARENT_SCOPE)
+endfunction()
+def_names("${HOST_NAMES}" _host_names)
 list(SORT _host_names)
 
 # ---- The plug-in ----
@@ -167,10 +173,18 @@ if(DEFINED EXE)
     list(APPEND _failures "the stand-in host is not a ${_width_name} program: ${_exe_kind}")
   endif()
   export_names(${EXE} _exe_exports)
-  if(NOT _exe_exports STREQUAL _host_names)
+  set(_exe_names ${_host_names})
+  string(REPLACE "," ";" _also "${EXE_ALSO_NAMES}")
+  foreach(_list IN LISTS _also)
+    def_names("${_list}" _names)
+    list(APPEND _exe_names ${_names})
+  endforeach()
+  list(REMOVE_DUPLICATES _exe_names)
+  list(SORT _exe_names)
+  if(NOT _exe_exports STREQUAL _exe_names)
     set(_extra ${_exe_exports})
-    list(REMOVE_ITEM _extra ${_host_names})
-    set(_missing ${_host_names})
+    list(REMOVE_ITEM _extra ${_exe_names})
+    set(_missing ${_exe_names})
     list(REMOVE_ITEM _missing ${_exe_exports})
     list(APPEND _failures "orbiter.exe does not export exactly the host's names: extra [${_extra}], missing [${_missing}]")
   endif()
