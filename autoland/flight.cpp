@@ -258,7 +258,9 @@ void Fly(AutolandStatus& s, double dt)
         const double cruise = MaxApproachSpeed < 0.2 * s.distance ? MaxApproachSpeed : 0.2 * s.distance;
         const double stopping = sqrt(2 * braking * s.distance);
         const double wanted = cruise < stopping ? cruise : stopping;
-        s.phase = stopping < cruise && s.distance < 2000 ? PhaseBraking : PhaseApproach;
+        // Braking once the stop needs the slower speed; it stays braking
+        // (close in, the cruise speed's share of the distance is slower again).
+        if (s.phase == PhaseApproach && stopping < cruise && s.distance < 2000) s.phase = PhaseBraking;
         if (s.distance > 0) {
             want_east = wanted * east / s.distance;
             want_north = wanted * north / s.distance;

@@ -192,6 +192,7 @@ TEST_P(AutolandFlight, LandsOrRefuses)
     EXPECT_NE(status->phase, PhaseOff) << ReasonText(status->reason);
     const double step = 0.02;
     double time = 0, most_tilt = 0;
+    AutolandPhase phase = status->phase;
     while (!vessel.craft.touched_down && time < 1500) {
         host_.Step(step);
         time += step;
@@ -202,6 +203,11 @@ TEST_P(AutolandFlight, LandsOrRefuses)
         const double spare = start.hover_thrust / vessel.craft.Mass() - 1.62 * pow(MoonRadius / (MoonRadius + height), 2);
         ASSERT_LE(-vessel.state.vu, sqrt(2 * spare * height) + 0.5) << "at " << time << " s, " << height << " m up";
         ASSERT_NE(status->phase, PhaseOff) << ReasonText(status->reason) << " at " << time << " s";
+        // The phases run forward, but for a descent that drifted going back up to the hover.
+        const bool back_to_hover = phase == PhaseDescent && status->phase == PhaseHover;
+        ASSERT_TRUE(status->phase >= phase || back_to_hover)
+            << PhaseName(phase) << " then " << PhaseName(status->phase) << " at " << time << " s";
+        phase = status->phase;
     }
     ASSERT_TRUE(vessel.craft.touched_down) << "not down after " << time << " s; " << PhaseName(status->phase)
                                            << " " << status->distance << " m away, " << status->height << " m up";
