@@ -324,15 +324,18 @@ NEAR_TARGET = 150  # m
 NEAR_GROUND = 40   # m
 
 
-def land_with_autoland(host, read_page, seconds=150):
+def land_with_autoland(host, read_page, seconds=150, on_poll=None):
     """Follows an engaged autoland on its page (read_page gives the page's text) to its
     touchdown, at ten times the normal rate until it nears the target: the page's figures at
-    the end, and its text."""
+    the end, and its text. on_poll, when given, is called with the page's figures after each
+    read (the last one at the touchdown too)."""
     page, seen, slowed = {}, "", False
     engaged = time.monotonic()
     while time.monotonic() < engaged + seconds:
         seen = read_page()
         page = autoland_page(seen)
+        if on_poll is not None:
+            on_poll(page)
         # Off once the page has had the time to show it engaged: refused, or let go.
         if page["phase"] == "OFF" and time.monotonic() > engaged + 5:
             break
