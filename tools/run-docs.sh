@@ -20,13 +20,15 @@ if command -v xvfb-run >/dev/null 2>&1; then
 else
   echo "docs: no xvfb-run; docs/images/window-landing.png left as it is" >&2
 fi
-# Tarvik in the cockpit of the host's own Linux build: the picture its flight
-# test takes.
+# Tarvik in the cockpit of the host's own Linux build, and the autoland's
+# landing there: the picture and the animation its flight test takes.
 if cmake --build "$docs_build" --target TarvikMFD-linux-port TarvikAutoland-linux-port -j "$JOBS" 2>/dev/null &&
    ctest --test-dir "$docs_build" -R '^linux-port\.flight$' --output-on-failure >/dev/null; then
   cp "$docs_build/linux-port/linux-port-cockpit.png" "$ROOT/docs/images/linux-port-cockpit.png"
+  cp "$docs_build/linux-port/autoland-landing.webp" "$ROOT/docs/images/autoland-landing.webp"
 else
-  echo "docs: the host's Linux build did not fly; docs/images/linux-port-cockpit.png left as it is" >&2
+  echo "docs: the host's Linux build did not fly; docs/images/linux-port-cockpit.png and" \
+    "docs/images/autoland-landing.webp left as they are" >&2
 fi
 # Tarvik in the host's own Windows core (its 2024 release, 32-bit, the
 # 2024-x86 zip's DLL), drawn through our graphics client.

@@ -5,11 +5,13 @@ cmake_minimum_required(VERSION 3.25)
 # Optional:
 #   -DMODULE=<plug-in>   the plug-in to load (default: the one beside tarvik-sim)
 #   -DMANUAL=<manual.md> then check that every picture the manual shows
-#                        (images/NAME.png) was rendered into OUT, and that it
-#                        is checked in under IMAGES (default: docs/images)
+#                        (images/NAME.png, or images/NAME.webp for an
+#                        animation) was rendered into OUT, and that it is
+#                        checked in under IMAGES (default: docs/images)
 #   -DFRESH=ON           empty OUT first, so that only this run's pictures count
 # Pictures listed in ELSEWHERE are made by other tools; they are only checked
-# for in IMAGES.
+# for in IMAGES. The scripts render PNG alone, so an animation is always one
+# of them.
 foreach(_var SIM OUT)
   if(NOT DEFINED ${_var})
     message(FATAL_ERROR "render.cmake needs -D${_var}=...")
@@ -27,7 +29,7 @@ if(NOT DEFINED IMAGES)
   set(IMAGES "${_docs_dir}/images")
 endif()
 if(NOT DEFINED ELSEWHERE)
-  set(ELSEWHERE window-landing.png linux-port-cockpit.png)
+  set(ELSEWHERE window-landing.png linux-port-cockpit.png autoland-landing.webp)
 endif()
 set(_module_args)
 if(DEFINED MODULE AND NOT MODULE STREQUAL "")
@@ -65,7 +67,7 @@ endforeach()
 
 if(DEFINED MANUAL)
   file(READ "${MANUAL}" _manual)
-  string(REGEX MATCHALL "images/[A-Za-z0-9_.-]+\\.png" _shown "${_manual}")
+  string(REGEX MATCHALL "images/[A-Za-z0-9_.-]+\\.(png|webp)" _shown "${_manual}")
   list(REMOVE_DUPLICATES _shown)
   if(NOT _shown)
     message("${MANUAL} shows no pictures")

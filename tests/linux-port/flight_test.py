@@ -8,7 +8,8 @@ host's folder under Xvfb, presses the display's keys and buttons, and checks
 what the host shows (the display read back with tesseract) and what it writes
 (its log, the settings file, its scenario saves); with the autoland beside
 Tarvik it lands the lander on Tarvik's target from the autoland's two
-starts. Screenshots and the text read from them stay in FOLDER. Exit status 0 when every check holds, 1 when
+starts, and films the near one's landing for the manual (autoland-landing.webp). Screenshots and the text read
+from them stay in FOLDER. Exit status 0 when every check holds, 1 when
 one fails, 77 when a tool it needs is missing.
 """
 
@@ -239,6 +240,62 @@ AUTOLAND_STARTS = (("Tarvik/Autoland", "button"), ("Tarvik/AutolandFar", "key"))
 ENG_BUTTON = RIGHT_TGT_BUTTON
 
 
+# The manual's animation: the landing from the autoland's near start, the window below the
+# host's own readouts (the view ahead and both displays) at half its size. A frame is due every
+# FILM_INTERVAL seconds of the flight and taken at the first poll of the page after that, from
+# the screenshot the page's read has just made (no screenshot of its own); each frame is shown
+# for the time to the next, FILM_SPEEDUP times faster. Lossy at this quality the displays'
+# text stays readable and the file small.
+FILM_SCENARIO = "Tarvik/Autoland"
+FILM_NAME = "autoland-landing.webp"
+FILM_REGION = (0, 160, 1280, 800)
+FILM_SIZE = (640, 320)
+FILM_INTERVAL = 1.0  # s
+FILM_SPEEDUP = 3
+FILM_HOLD = 3000     # ms on the last frame, the touchdown's page, before it starts again
+FILM_QUALITY = 50
+
+
+class Film:
+    """Frames of the host's window from the screenshot each poll of the page leaves in one file,
+    each with the time it was taken, made into an animated WebP."""
+
+    def __init__(self, screenshot):
+        self.screenshot = screenshot
+        self.frames = []
+        self.times = []
+        self.due = None
+        self.passed = None  # when the screenshot was last passed over, if it was
+
+    def offer(self, page):
+        """After a poll of the page (its figures unused): its screenshot as a frame when one is due."""
+        now = time.monotonic()
+        if self.due is not None and now < self.due:
+            self.passed = now
+            return
+        self.add(now)
+        # The next one on the same beat, skipping those a slow poll missed.
+        self.due = now if self.due is None else self.due
+        while self.due <= now:
+            self.due += FILM_INTERVAL
+
+    def end(self):
+        """The last poll's screenshot as the last frame, due or not: the page at the touchdown."""
+        if self.passed is not None:
+            self.add(self.passed)
+
+    def add(self, taken):
+        with Image.open(self.screenshot) as picture:
+            self.frames.append(picture.convert("RGB").crop(FILM_REGION).resize(FILM_SIZE, Image.LANCZOS))
+        self.times.append(taken)
+        self.passed = None
+
+    def save(self, path):
+        gaps = [1000.0 * (later - earlier) / FILM_SPEEDUP for earlier, later in zip(self.times, self.times[1:])]
+        self.frames[0].save(path, save_all=True, append_images=self.frames[1:], loop=0,
+                            duration=[round(gap) for gap in gaps] + [FILM_HOLD], quality=FILM_QUALITY, method=4)
+
+
 def install_autoland(folder, plugin):
     """The autoland beside Tarvik in the host's folder, enabled in its module list."""
     shutil.copy(plugin, os.path.join(folder, "Modules", "Plugin", "libTarvikAutoland.so"))
@@ -267,7 +324,14 @@ def autoland(args, screen, checks):
                 host.move_mouse(*BOX_PLACE)
             else:
                 host.right_key("e")
-            page, seen = land_with_autoland(host, lambda: squeeze(host.read(label + "-flight", RIGHT_DISPLAY)))
+            film = Film(os.path.join(args.work, label + "-flight.png")) if scenario == FILM_SCENARIO else None
+            page, seen = land_with_autoland(host, lambda: squeeze(host.read(label + "-flight", RIGHT_DISPLAY)),
+                                            on_poll=film.offer if film else None)
+            if film is not None:
+                film.end()
+                film.save(os.path.join(args.work, FILM_NAME))
+                print("%s: %d frames, %.0f KiB" % (FILM_NAME, len(film.frames),
+                                                   os.path.getsize(os.path.join(args.work, FILM_NAME)) / 1024))
             checks.check("%s: the autoland flies to a touchdown" % label, page["phase"] == "TOUCHDOWN", seen)
             host.host_key("ctrl+s", pause=1.0)
             checks.check("%s: Ctrl+Q ends the host" % label, host.quit() == 0, host.printed()[-2000:])

@@ -253,20 +253,25 @@ def _rotation(arot):
 
 def saved_place(block):
     """Where a saved vessel is: (lon, lat) in degrees, whether the host has it landed, and its
-    tilt from the local vertical in degrees. A landed vessel's block has its place and its
-    rotation in the horizon frame; a flying one its position and rotation about the body, whose
-    frame turns with it in this world (the Moon does not rotate)."""
-    if block.get("STATUS", "").startswith("Landed"):
-        lon, lat = (float(value) for value in block["POS"].split()[:2])
-        m = _rotation(block["AROT"])
-        return (lon, lat), True, math.degrees(math.acos(max(-1.0, min(1.0, m[1][1]))))
-    x, y, z = (float(value) for value in block["RPOS"].split()[:3])
-    r = math.sqrt(x * x + y * y + z * z)
+    tilt from the local vertical in degrees. A landed vessel's block has its place on the body;
+    a flying one its position about the body. Either way its AROT is its rotation in the body's
+    frame (for a landed one the rotation the host holds it in on the ground, not one about the
+    local horizon), which in this world is the frame a flying vessel's RPOS is in (the Moon does
+    not rotate)."""
     m = _rotation(block["AROT"])
-    up = (x / r, y / r, z / r)
+    landed = block.get("STATUS", "").startswith("Landed")
+    if landed:
+        lon, lat = (float(value) for value in block["POS"].split()[:2])
+        up = (math.cos(math.radians(lat)) * math.cos(math.radians(lon)), math.sin(math.radians(lat)),
+              math.cos(math.radians(lat)) * math.sin(math.radians(lon)))
+    else:
+        x, y, z = (float(value) for value in block["RPOS"].split()[:3])
+        r = math.sqrt(x * x + y * y + z * z)
+        up = (x / r, y / r, z / r)
+        lon, lat = math.degrees(math.atan2(z, x)), math.degrees(math.asin(y / r))
     vessel_y = (m[0][1], m[1][1], m[2][1])
     tilt = math.degrees(math.acos(max(-1.0, min(1.0, sum(a * b for a, b in zip(vessel_y, up))))))
-    return (math.degrees(math.atan2(z, x)), math.degrees(math.asin(y / r))), False, tilt
+    return (lon, lat), landed, tilt
 
 
 def propellant_level(block):
@@ -324,15 +329,18 @@ NEAR_TARGET = 150  # m
 NEAR_GROUND = 40   # m
 
 
-def land_with_autoland(host, read_page, seconds=150):
+def land_with_autoland(host, read_page, seconds=150, on_poll=None):
     """Follows an engaged autoland on its page (read_page gives the page's text) to its
     touchdown, at ten times the normal rate until it nears the target: the page's figures at
-    the end, and its text."""
+    the end, and its text. on_poll, when given, is called with the page's figures after each
+    read (the last one at the touchdown too)."""
     page, seen, slowed = {}, "", False
     engaged = time.monotonic()
     while time.monotonic() < engaged + seconds:
         seen = read_page()
         page = autoland_page(seen)
+        if on_poll is not None:
+            on_poll(page)
         # Off once the page has had the time to show it engaged: refused, or let go.
         if page["phase"] == "OFF" and time.monotonic() > engaged + 5:
             break
