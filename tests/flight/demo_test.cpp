@@ -213,6 +213,9 @@ TEST_F(DemoTest, LandsOnATypedTargetFromAGivenStart)
     EXPECT_NEAR(summary_.target_lat, 0.6875, 1e-9);
     EXPECT_TRUE(summary_.touchdown.landed);
     EXPECT_LT(summary_.touchdown.distance, 1.5);
+    // Mars pulls 2.3 times as hard as the Moon: the fall from where the
+    // engines stop must not add more there.
+    EXPECT_LE(std::fabs(summary_.touchdown.vertical_speed), 0.5);
     EXPECT_TRUE(summary_.on_target_last);
     EXPECT_FALSE(fs::exists(out_ / "frames" / sim::FrameRecorder::FrameName(0)));
     EXPECT_GT(Play(ReadFile(out_ / "landing.webp")).frames, 2);
