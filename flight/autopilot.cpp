@@ -54,17 +54,6 @@ bool SetTarget(VESSEL* vessel, double lon, double lat)
     return access != nullptr && access(vessel, 1, &lon, &lat) != 0;
 }
 
-double SurfaceDistance(double lon1, double lat1, double lon2, double lat2, double radius)
-{
-    // Haversine: exact for a sphere and well conditioned at short range.
-    const double phi1 = lat1 * RadiansPerDegree, phi2 = lat2 * RadiansPerDegree;
-    const double dphi = phi2 - phi1;
-    const double dlambda = LongitudeDifference(lon2, lon1) * RadiansPerDegree;
-    const double s = std::sin(dphi / 2) * std::sin(dphi / 2) +
-                     std::cos(phi1) * std::cos(phi2) * std::sin(dlambda / 2) * std::sin(dlambda / 2);
-    return 2 * radius * std::asin(std::min(1.0, std::sqrt(s)));
-}
-
 double SurfaceBearing(double lon1, double lat1, double lon2, double lat2)
 {
     const double phi1 = lat1 * RadiansPerDegree, phi2 = lat2 * RadiansPerDegree;

@@ -157,6 +157,18 @@ std::vector<std::string> HostErrors(const std::string& log)
     return errors;
 }
 
+// The display's draw on the trace surface, as text; what the host prints
+// meanwhile goes back to host_log.
+std::string TraceDraw(Host& host, Display& display, std::ostream& host_log)
+{
+    std::ostringstream trace;
+    host.SetOutput(&trace);
+    TraceSurface surface = TraceSurface::ForHost(host);
+    host.Draw(display, surface);
+    host.SetOutput(&host_log);
+    return trace.str();
+}
+
 // The flight's pictures: each frame framed into the animation (and a PNG),
 // its draw's trace, the pages it shows, and the progress shown.
 struct Filming {
@@ -173,16 +185,6 @@ struct Filming {
     {
     }
 
-    std::string TraceDraw()
-    {
-        std::ostringstream trace;
-        host.SetOutput(&trace);
-        TraceSurface surface = TraceSurface::ForHost(host);
-        host.Draw(display, surface);
-        host.SetOutput(&host_log);
-        return trace.str();
-    }
-
     void Take(double time, double altitude, double distance, double time_left, std::vector<std::string>& pages)
     {
         RasterSurface& picture = renderer.RenderFramed(
@@ -192,7 +194,7 @@ struct Filming {
         recorder.Add(picture, timestamp);
         last_timestamp = timestamp;
         last_frame_time = time;
-        last_trace = TraceDraw();
+        last_trace = TraceDraw(host, display, host_log);
         if (first_trace.empty()) first_trace = last_trace;
         const std::string page = PageOf(last_trace);
         if (pages.empty() || pages.back() != page) pages.push_back(page);
@@ -216,13 +218,8 @@ struct Filming {
 // line after the phase's, when it is not a measurement's "Name: value").
 void ReadAutolandPage(Host& host, Display& display, std::ostream& host_log, std::string& phase, std::string& reason)
 {
-    std::ostringstream trace;
-    host.SetOutput(&trace);
-    TraceSurface surface = TraceSurface::ForHost(host);
-    host.Draw(display, surface);
-    host.SetOutput(&host_log);
     std::vector<std::string> texts;
-    std::istringstream lines(trace.str());
+    std::istringstream lines(TraceDraw(host, display, host_log));
     std::string line;
     while (std::getline(lines, line)) {
         const size_t open = line.find('"'), close = line.rfind('"');

@@ -37,8 +37,9 @@ bool SetTarget(VESSEL* vessel, double lon, double lat);
 
 // ---- Surface geometry (degrees in, metres out) ----------------------------------
 
-// Great-circle distance between two surface points on a sphere.
-double SurfaceDistance(double lon1, double lat1, double lon2, double lat2, double radius);
+// Great-circle distance between two surface points on a sphere (the host
+// simulator's).
+using ::sim::SurfaceDistance;
 // Initial bearing from point 1 to point 2, degrees 0 to 360 (0 north, 90 east).
 double SurfaceBearing(double lon1, double lat1, double lon2, double lat2);
 // The point distance metres from (lon, lat) along the bearing (degrees).

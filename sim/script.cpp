@@ -357,11 +357,7 @@ bool Command::Touchdown()
     const Body* body = host.ReferenceBody(*vessel);
     if (body == nullptr) return Fail("the vessel " + words[1] + " is on no body");
     // The great circle from the vessel's ground point to LON LAT.
-    const double lat1 = vessel->state.lat * RadiansPerDegree, lat2 = lat * RadiansPerDegree;
-    const double dlat = lat2 - lat1, dlon = (lon - vessel->state.lon) * RadiansPerDegree;
-    const double h = std::sin(dlat / 2) * std::sin(dlat / 2) +
-                     std::cos(lat1) * std::cos(lat2) * std::sin(dlon / 2) * std::sin(dlon / 2);
-    const double distance = 2 * body->radius * std::asin(std::sqrt(std::fmin(1.0, h)));
+    const double distance = SurfaceDistance(vessel->state.lon, vessel->state.lat, lon, lat, body->radius);
     const Craft& craft = vessel->craft;
     char text[256];
     if (!craft.touched_down) {

@@ -58,6 +58,16 @@ std::string VesselKeys(const VesselState& state)
     return text;
 }
 
+double SurfaceDistance(double lon1, double lat1, double lon2, double lat2, double radius)
+{
+    // sin^2 of half an angle has a period of a whole turn: no wrap needed.
+    const double phi1 = lat1 * RadiansPerDegree, phi2 = lat2 * RadiansPerDegree;
+    const double half_dphi = (phi2 - phi1) / 2, half_dlambda = (lon2 - lon1) * RadiansPerDegree / 2;
+    const double s = std::sin(half_dphi) * std::sin(half_dphi) +
+                     std::cos(phi1) * std::cos(phi2) * std::sin(half_dlambda) * std::sin(half_dlambda);
+    return 2 * radius * std::asin(std::min(1.0, std::sqrt(s)));
+}
+
 double Body::GravityAt(double altitude) const
 {
     const double r = radius + altitude;
@@ -322,10 +332,6 @@ void StepCraft(Craft& craft, VesselState& s, double dt)
 
 }  // namespace
 
-namespace {
-
-// Two opposite thrusters that turn the craft about one axis: one at +arm
-// along `along` pushing along +`push`, the other at -arm pushing back.
 void AddTurningCouple(Craft& craft, int group, int along, int push, double arm, double thrust, double isp)
 {
     for (int side = 0; side < 2; ++side) {
@@ -339,8 +345,6 @@ void AddTurningCouple(Craft& craft, int group, int along, int push, double arm, 
         craft.thrusters.push_back(thruster);
     }
 }
-
-}  // namespace
 
 Craft ConfiguredCraft(const CraftConfig& config)
 {

@@ -18,6 +18,11 @@ const double Pi = 3.141592653589793;
 const double RadiansPerDegree = 0.017453292519943295;
 const double DegreesPerRadian = 57.29577951308232;
 
+// Great-circle distance between two surface points (degrees) on a sphere of
+// that radius, metres: the haversine, exact for a sphere and well
+// conditioned at short range, whichever way round the longitudes wrap.
+double SurfaceDistance(double lon1, double lat1, double lon2, double lat2, double radius);
+
 enum class ObjectKind { Body, Vessel };
 
 // What a host object handle points at. Objects are never freed during a run,
@@ -104,6 +109,10 @@ struct CraftConfig {
 // set: for each turn two thrusters of half the attitude thrust, Size from
 // the centre, and moments of inertia 2 x Size m^2 per unit mass.
 Craft ConfiguredCraft(const CraftConfig& config);
+// Adds two opposite thrusters of the group that turn the craft about one
+// axis: one at +arm along axis `along` pushing along +`push`, the other at
+// -arm pushing back (vessel frame axes 0 x, 1 y, 2 z).
+void AddTurningCouple(Craft& craft, int group, int along, int push, double arm, double thrust, double isp);
 
 struct Vessel : Object {
     Vessel() : Object(ObjectKind::Vessel) {}

@@ -19,22 +19,6 @@ namespace {
 const double MoonRadius = 1737400;
 const double TargetLon = -33.4375, TargetLat = 41.118407;
 
-// Two opposite thrusters that turn the vessel about one axis: one at
-// +arm along `along`, pushing along `push`, one at -arm pushing the other way.
-void AddCouple(sim::Craft& craft, int group, int along, int push, double arm, double thrust)
-{
-    for (int side = 0; side < 2; ++side) {
-        sim::Thruster thruster;
-        thruster.group = group;
-        thruster.position[along] = side == 0 ? arm : -arm;
-        for (double& d : thruster.direction) d = 0;
-        thruster.direction[push] = side == 0 ? 1 : -1;
-        thruster.max_thrust = thrust;
-        thruster.isp = 3000;
-        craft.thrusters.push_back(thruster);
-    }
-}
-
 // A lander of 5 t with propellant, hover engines of the given thrust,
 // attitude thrusters for pitch, yaw and bank.
 sim::Craft Lander(double hover_thrust, double propellant)
@@ -52,12 +36,12 @@ sim::Craft Lander(double hover_thrust, double propellant)
         craft.thrusters.push_back(hover);
     }
     // Nose up: the front (+z) pushed up (+y); bank: the right (+x) side.
-    AddCouple(craft, THGROUP_ATT_PITCHUP, 2, 1, 2, 1000);
-    AddCouple(craft, THGROUP_ATT_PITCHDOWN, 2, 1, -2, 1000);
-    AddCouple(craft, THGROUP_ATT_BANKLEFT, 0, 1, 2, 1000);
-    AddCouple(craft, THGROUP_ATT_BANKRIGHT, 0, 1, -2, 1000);
-    AddCouple(craft, THGROUP_ATT_YAWLEFT, 2, 0, -2, 500);
-    AddCouple(craft, THGROUP_ATT_YAWRIGHT, 2, 0, 2, 500);
+    sim::AddTurningCouple(craft, THGROUP_ATT_PITCHUP, 2, 1, 2, 1000, 3000);
+    sim::AddTurningCouple(craft, THGROUP_ATT_PITCHDOWN, 2, 1, -2, 1000, 3000);
+    sim::AddTurningCouple(craft, THGROUP_ATT_BANKLEFT, 0, 1, 2, 1000, 3000);
+    sim::AddTurningCouple(craft, THGROUP_ATT_BANKRIGHT, 0, 1, -2, 1000, 3000);
+    sim::AddTurningCouple(craft, THGROUP_ATT_YAWLEFT, 2, 0, -2, 500, 3000);
+    sim::AddTurningCouple(craft, THGROUP_ATT_YAWRIGHT, 2, 0, 2, 500, 3000);
     return craft;
 }
 
