@@ -5,6 +5,10 @@
 # (build/windows-host/RELEASE-ARCH/host/: Orbiter.exe, the modules, our world).
 # Builds: the 2024 release 32- and 64-bit, the first import 32-bit (the 2016
 # drawing-surface order), the development head 32-bit (its dialogs ImGui's).
+# The 2024 release's 32-bit core also gets the host's own craft, the
+# DeltaGlider and the ShuttleA (host/windows-host/build-craft.sh), from the
+# release's vessel archive and the Linux port's source archive (its mesh tool
+# and Lua); without those archives the core is built without them.
 # A core is built again from empty only when its archive or our recipe
 # changes; the modules when their sources change; the world is laid out anew
 # each time. Without the archives it says where to put them and builds
@@ -47,8 +51,8 @@ host_windows_build_one() {
   local stamp_text
   stamp_text=$( { sha256sum "$archive" "$sources/ms-stl.tar.xz" | cut -d' ' -f1
                   cd "$HOST_WINDOWS_RECIPE" &&
-                    find . -path ./client -prune -o -path ./world -prune -o -type f -print | LC_ALL=C sort |
-                    xargs sha256sum; } )
+                    find . \( -path ./client -o -path ./world -o -name build-craft.sh -o -name 'craft-*.diff' \) \
+                      -prune -o -type f -print | LC_ALL=C sort | xargs sha256sum; } )
   if [ -f "$out/out/Orbiter.exe" ] && [ "$(cat "$out/stamp" 2>/dev/null)" = "$stamp_text" ]; then
     echo "host-windows-build: the $release core ($arch) is up to date in $out"
   else
@@ -60,7 +64,44 @@ host_windows_build_one() {
     echo "$stamp_text" > "$out/stamp"
   fi
   host_windows_modules "$out" || return 1
+  [ "$release:$arch" = 2024:i686 ] && { host_windows_craft "$sources" "$out" || return 1; }
   host_windows_folder "$out"
+}
+
+# The host's own craft for a core, built again when an archive, the craft's
+# recipe or the core changes.
+host_windows_craft() {
+  local sources=$1 out=$2 linux stamp_text
+  local vessels=$sources/orbiter-2024-vessels.tar.xz
+  linux=$(host_windows_linux_archive) || linux=
+  if [ ! -f "$vessels" ] || [ -z "$linux" ]; then
+    echo "host-windows-build: no craft for this core: orbiter-2024-vessels.tar.xz and the Linux port's" \
+      "orbiter-linux-src.tar.xz are both needed" >&2
+    rm -rf "$out/craft"
+    return 0
+  fi
+  stamp_text=$(sha256sum "$vessels" "$linux" "$out/out/Orbiter.lib" "$HOST_WINDOWS_RECIPE/build-craft.sh" \
+                 "$HOST_WINDOWS_RECIPE/build-plugin.sh" "$HOST_WINDOWS_RECIPE"/patches/craft-*.diff |
+               cut -d' ' -f1)
+  if [ -f "$out/craft/out/Modules/DeltaGlider.dll" ] && [ "$(cat "$out/craft/stamp" 2>/dev/null)" = "$stamp_text" ]; then
+    echo "host-windows-build: the craft for this core are up to date in $out/craft"
+    return 0
+  fi
+  echo "host-windows-build: building the DeltaGlider and the ShuttleA from $vessels"
+  rm -rf "$out/craft"; mkdir -p "$out/craft"
+  bash "$HOST_WINDOWS_RECIPE/build-craft.sh" "$out/out" "$vessels" "$linux" "$out/craft" > "$out/craft.log" 2>&1 ||
+    { tail -40 "$out/craft.log" >&2; return 1; }
+  echo "$stamp_text" > "$out/craft/stamp"
+}
+
+# The Linux port's source archive (its mesh tool and Lua, for the craft):
+# TARVIK_LINUX_PORT_SOURCE, or shared/host-linux/ in a folder above the checkout.
+host_windows_linux_archive() {
+  if [ -n "${TARVIK_LINUX_PORT_SOURCE:-}" ]; then
+    [ -f "$TARVIK_LINUX_PORT_SOURCE" ] && { echo "$TARVIK_LINUX_PORT_SOURCE"; return 0; }
+    return 1
+  fi
+  find_above_checkout shared/host-linux/orbiter-linux-src.tar.xz
 }
 
 # Our modules for this core: the graphics client and the star's ephemeris.
@@ -101,6 +142,8 @@ host_windows_folder() {
       "$src/Extern/imgui/fa-solid-900.ttf" "$src/Extern/imgui/Lekton-Bold.ttf" "$src/Extern/imgui/architext.regular.ttf" \
       "$folder/Fonts/"
   fi
+  # the host's own craft, where built, with what the release installs beside them
+  [ -f "$out/craft/out/Modules/DeltaGlider.dll" ] && cp -r "$out/craft/out/." "$folder/"
   cp -r "$ROOT/host/world/." "$HOST_WINDOWS_RECIPE/world/." "$folder/"
   echo "host-windows-build: the host, with Tarvik's world, is in $folder"
 }
