@@ -13,24 +13,30 @@ drawn on a display, byte for byte, and the screen read back with tesseract)
 and what it wrote (its log, the settings file, its saves). Screenshots and
 the text read from them stay in FOLDER. Last, with TarvikAutoland.dll beside
 Tarvik, the lander lands on Tarvik's target from the autoland's two starts.
+With --craft it flies instead the host's own craft (the DeltaGlider and the
+ShuttleA the core's folder holds) with the autoland from their starts, several
+cores at once, each on a screen of its own.
 Exit status 0 when every check holds, 1 when one fails, 77 when a tool it
 needs is missing.
 """
 
 import argparse
 import glob
+import io
 import os
 import re
 import shutil
 import sys
+import threading
 import time
 
 from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from wine_host import flying, fresh_host_folder  # noqa: E402
-from real_host import (check_landing, fly, great_circle, land_with_autoland, mfd_block, number_after,  # noqa: E402
-                       read_file, read_text, squeeze)
+from real_host import (Checks, Screen, check_landing, check_touchdown, fly, great_circle,  # noqa: E402
+                       land_with_autoland, mfd_block, number_after, read_file, read_text, saved_mjd, saved_place,
+                       squeeze, surface_distance, vessel_block)
 
 # The screen: the core's 1280 x 800 render window, which Wine places at
 # (3, 22) on a screen without a window manager.
@@ -381,6 +387,149 @@ def autoland(args, screen, checks):
             check_landing(checks, label, folder, page, BRIGHTON, MOON_RADIUS)
 
 
+# The host's own craft: each start's scenario, the craft's name in it, how the pilot engages
+# the autoland, and what must come of it (a landing, or the refusal's reason on the page).
+CRAFT_STARTS = (
+    ("Tarvik/AutolandDeltaGlider", "DG", "button", "land"),
+    ("Tarvik/AutolandDeltaGliderAhead", "DG", "key", "land"),
+    ("Tarvik/AutolandDeltaGliderFar", "DG", "key", "land"),
+    ("Tarvik/AutolandDeltaGliderEmpty", "DG", "key", "No propellant for the hover engines"),
+    ("Tarvik/AutolandShuttleA", "SA", "button", "land"),
+    ("Tarvik/AutolandShuttleAAhead", "SA", "key", "land"),
+    ("Tarvik/AutolandShuttleAFar", "SA", "key", "land"),
+    ("Tarvik/AutolandShuttleAEmpty", "SA", "key", "No propellant for the hover engines"),
+)
+# Their tanks in the order the craft make them (PRPLEVEL's indices), kg: the main tank, which
+# the hover engines draw from, then the RCS tank (DeltaGlider.h: TANK1 + TANK2 without the
+# scramjets, RCS_FUEL_CAPACITY; ShuttleA.h: MAX_MAIN_FUEL, MAX_RCS_FUEL).
+CRAFT_TANKS = {"DG": (12900.0, 600.0), "SA": (71500.0, 2700.0)}
+# A craft standing on the ground that the autoland refuses stays where it stood: metres its
+# place may differ between the start and the save (the host settles it on its touchdown points).
+STANDING_STILL = 0.5
+TOUCHDOWN_TILT = 3.0  # degrees: the touchdown's limit (real_host.TOUCHDOWN_LIMITS)
+START_MJD = 51544.5   # the scenarios' date
+# The slowest start (the ShuttleA from afar, its pitch six times slower than its bank) with
+# several cores sharing the machine: seconds of the machine's clock from ENG to the touchdown.
+CRAFT_FLIGHT_SECONDS = 300
+
+
+class LaneOutput:
+    """Standard output while flights run side by side: what a lane's thread prints goes to that
+    lane's buffer, printed whole when its flight is over."""
+
+    def __init__(self, real):
+        self.real = real
+        self.buffers = {}
+
+    def write(self, text):
+        return self.buffers.get(threading.get_ident(), self.real).write(text)
+
+    def flush(self):
+        self.real.flush()
+
+
+def tank_levels(block):
+    """A saved craft's tank levels (0 to 1) by tank index."""
+    return {int(index): float(level) for index, level in re.findall(r"(\d+):([\d.]+)", block.get("PRPLEVEL", ""))}
+
+
+def craft_flight(args, screen, lane, start, checks):
+    """One start of a craft: the autoland engaged as a pilot engages it, then what the page and
+    the core's save say."""
+    scenario, name, engage, expect = start
+    label = scenario.split("/")[1]
+    work = os.path.join(args.work, "lane%d" % lane)
+    folder = fresh_host_folder(args.host, args.plugin, work)
+    install_autoland(folder, args.autoland)
+    started = vessel_block(read_file(os.path.join(folder, "Scenarios", scenario + ".scn")), name)
+    with flying(args.release, screen, folder, scenario, work, os.path.join(work, "wineprefix")) as host:
+        log = host.log()
+        checks.check("%s: the core loads the craft" % label,
+                     re.search(r"Module (DeltaGlider|ShuttleA)\.dll \.+ \[Build", log) is not None, log)
+        checks.check("%s: the core's log has no error" % label, re.search(r"error|failed", log, re.I) is None, log)
+        text = wait_drawn(folder, "display1", "Phase: OFF")
+        checks.check("%s: the autoland's display on the right, off" % label, "Phase: OFF" in text, text)
+        host.host_key("ctrl+p")
+        host.host_key("t")  # ten times the normal rate, for the approach
+        if engage == "button":
+            click(host, RIGHT_TGT_BUTTON)
+        else:
+            host.host_key("Shift_R+e")
+        page, seen = land_with_autoland(host, lambda: "\n".join(drawn(folder, "display1")), CRAFT_FLIGHT_SECONDS)
+        host.screenshot(label)
+        host.host_key("ctrl+s", pause=1.5)
+        checks.check("%s: Ctrl+Q ends the core" % label, host.quit() == 0, host.printed()[-2000:])
+    saves = glob.glob(os.path.join(folder, "Scenarios", "Quicksave", "**", "*.scn"), recursive=True)
+    saved = read_file(saves[0]) if len(saves) == 1 else ""
+    block = vessel_block(saved, name)
+    if expect == "land":
+        checks.check("%s: the autoland flies to a touchdown" % label, page["phase"] == "TOUCHDOWN", seen)
+        if page["phase"] != "TOUCHDOWN":
+            print("%s: the page at the end:\n%s\nthe craft in the host's save:\n%s"
+                  % (label, seen, "\n".join("  %s %s" % item for item in block.items())))
+            return
+        if "RPOS" not in block and "POS" not in block:
+            checks.check("%s: the host's quicksave at the touchdown has the craft" % label, False, saved[:3000])
+            return
+        place, landed, tilt = saved_place(block)
+        checks.check("%s: the host's save has the craft upright (%.1f deg)" % (label, tilt),
+                     tilt <= TOUCHDOWN_TILT, block)
+        before, after = tank_levels(started), tank_levels(block)
+        used = [(before.get(i, 0.0) - after.get(i, 0.0)) * capacity for i, capacity in enumerate(CRAFT_TANKS[name])]
+        print("%s: propellant used: main tank %.1f kg, RCS tank %.1f kg" % (label, used[0], used[1]))
+        check_touchdown(checks, label, page, place, BRIGHTON, MOON_RADIUS, sum(used),
+                        (saved_mjd(saved) - START_MJD) * 86400)
+    else:
+        checks.check("%s: the autoland refuses: %s" % (label, expect), page["phase"] == "OFF" and expect in seen, seen)
+        place, landed, tilt = saved_place(block) if block else ((None, None), False, None)
+        start_place = tuple(float(value) for value in started["POS"].split()[:2])
+        moved = surface_distance(place, start_place, MOON_RADIUS) if place[0] is not None else float("inf")
+        checks.check("%s: the craft stands where it stood (%.2f m), upright" % (label, moved),
+                     moved <= STANDING_STILL and tilt is not None and tilt <= TOUCHDOWN_TILT, block)
+        print("%s: refused with the page saying:\n%s" % (label, seen))
+
+
+def craft(args, screen, checks):
+    """The host's own DeltaGlider and ShuttleA landed by the autoland from each start, side by side."""
+    lanes = max(1, min(args.lanes, len(CRAFT_STARTS)))
+    results = [None] * len(CRAFT_STARTS)
+    output = LaneOutput(sys.stdout)
+
+    def lane(number):
+        own_screen = Screen(SCREEN)
+        try:
+            for index in range(number, len(CRAFT_STARTS), lanes):
+                flight_checks, buffer = Checks(), io.StringIO()
+                output.buffers[threading.get_ident()] = buffer
+                begun = time.monotonic()
+                try:
+                    craft_flight(args, own_screen, number, CRAFT_STARTS[index], flight_checks)
+                except Exception as error:  # a core that does not start fails its start, not the others
+                    flight_checks.check("%s: flown" % CRAFT_STARTS[index][0], False, repr(error))
+                print("(%.0f s of the machine's clock)" % (time.monotonic() - begun))
+                results[index] = (flight_checks, buffer.getvalue())
+        finally:
+            output.buffers.pop(threading.get_ident(), None)
+            own_screen.close()
+
+    sys.stdout = output
+    try:
+        threads = [threading.Thread(target=lane, args=(number,)) for number in range(lanes)]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+    finally:
+        sys.stdout = output.real
+    for start, result in zip(CRAFT_STARTS, results):
+        print("- " + start[0])
+        if result is None:
+            checks.check("%s: flown" % start[0], False, "its lane ended first")
+            continue
+        sys.stdout.write(result[1])
+        checks.failures.extend(result[0].failures)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--host", required=True)
@@ -389,13 +538,22 @@ def main():
     parser.add_argument("--autoland", required=True, help="TarvikAutoland.dll of the DLL's width")
     parser.add_argument("--release", choices=("2024", "initial", "head"), default="2024",
                         help="the source the core was built from")
+    parser.add_argument("--craft", action="store_true",
+                        help="fly the host's own craft from their starts instead of Tarvik's parts")
+    parser.add_argument("--lanes", type=int, default=4, help="with --craft: cores flying at once")
     args = parser.parse_args()
     if not os.path.exists(os.path.join(args.host, "Modules", "Plugin", "TarvikClient.dll")):
         print("skipped: no graphics client in %s (./run host-windows-build)" % args.host)
         return 77
+    tools = ("Xvfb", "xdotool", "import", "tesseract", "wine", "wineserver")
+    if args.craft:
+        if not os.path.exists(os.path.join(args.host, "Modules", "DeltaGlider.dll")):
+            print("skipped: the host's own craft are not in %s (./run host-windows-build needs the craft's "
+                  "archive and the Linux port's, see docs/hosting.md)" % args.host)
+            return 77
+        return fly((craft,), args, tools, SCREEN)
     args.prefix = os.path.join(args.work, "wineprefix")
-    return fly((landing, two_displays, edited_settings, autoland), args,
-               ("Xvfb", "xdotool", "import", "tesseract", "wine", "wineserver"), SCREEN)
+    return fly((landing, two_displays, edited_settings, autoland), args, tools, SCREEN)
 
 
 if __name__ == "__main__":
