@@ -7,7 +7,8 @@
 // tilt the vessel for the horizontal. Phases: approach at a safe height,
 // braking, hover above the target, vertical descent, touchdown, engines off.
 // It refuses to engage, or lets go, when it cannot land safely, and says
-// why. Its display mode "Tarvik Autoland" (key K) shows the status and has
+// why; it keeps the propellant to land from where it is, and lands there
+// when the rest is spent. Every gain and threshold is in limits.h. Its display mode "Tarvik Autoland" (key K) shows the status and has
 // the buttons ENG (key E) and OFF (key X).
 //
 // Plain and small: module-wide fixed tables and free functions, one class
@@ -37,12 +38,23 @@ enum AutolandReason {
     ReasonNoHoverEngines,
     ReasonNoAttitudeThrusters,
     ReasonHoverTooWeak,
+    ReasonNoHoverPropellant,  // no propellant in the tanks the hover engines draw from
     ReasonTooLittlePropellant,
+    ReasonNoHoverThrust,      // the host gives no thrust for the hover engines' level
     ReasonBeyondReach,
     ReasonLanded,
     ReasonOtherBody,
     ReasonPilot,  // the pilot let go
     ReasonNoVessel,
+};
+
+// What the flight has to say beside its phase: it lands short of the target
+// on its reserve, it cannot hold over the target, it met the ground hard.
+enum AutolandNote {
+    NoNote,
+    NoteReserveLanding,
+    NoteCannotHold,
+    NoteHardContact,
 };
 
 // What the autoland knows of one vessel, measured and commanded.
@@ -52,16 +64,20 @@ struct AutolandStatus {
     OBJHANDLE body;  // the body it engaged over
     AutolandPhase phase;
     AutolandReason reason;
+    AutolandNote note;
     bool landed_by_autoland;
     double target_lon, target_lat;   // degrees
     double distance, bearing;        // m, degrees
-    double height;                   // m above the touchdown points
+    double height;                   // m of the lowest touchdown point above the ground
     double vertical_speed, horizontal_speed;  // m/s
-    double propellant;               // kg
+    double propellant;               // kg the hover engines can draw
+    double reserve;                  // kg kept to land from where it is
     double commanded_hover;          // 0 to 1
     double commanded_tilt;           // degrees from vertical
     double commanded_descent;        // m/s, down positive
-    double hover_time;               // s held above the target
+    double hover_time;               // s held steady above the target
+    double phase_time;               // s in this phase
+    double no_thrust_time;           // s the hover engines gave too little
     double tilt;                     // degrees of the vessel's y axis from the vertical
     double flight_time;              // s flown since engaged
     // At touchdown, the worse of its last two readings: m/s down (with the
@@ -69,9 +85,10 @@ struct AutolandStatus {
     double touchdown_vertical, touchdown_horizontal, touchdown_tilt;
 };
 
-// The text of a phase and of a reason, for the display.
+// The text of a phase, a reason and a note, for the display.
 const char* PhaseName(AutolandPhase phase);
 const char* ReasonText(AutolandReason reason);
+const char* NoteText(AutolandNote note);
 
 // Engages the vessel's autoland: true when it flies, false with the reason
 // in its status when it refused. LetGo ends it at once, engines off.

@@ -1,32 +1,28 @@
 // The autoland's flight: the target through Tarvik's access function, the
-// vessel measured through the host's queries each step, the phases, and
-// the commands to the hover engines and attitude thrusters.
+// vessel measured through the host's queries each step, and one step of
+// the flight split by what each part decides: whether it is down, whether
+// its engines still push, whether its reserve is reached, the phase, the
+// velocity it wants, and the commands to the hover engines and attitude
+// thrusters for it.
 #include <math.h>
 
 #include "autoland/autoland.h"
+#include "autoland/limits.h"
 #include "geometry/geometry.h"
 #include "module/tarvik_access.h"
 
-namespace {
+using namespace autoland_limits;
 
-// Limits of the flight. Lengths in m, speeds in m/s, accelerations m/s^2.
-const double MaxRange = 30000;         // beyond this the target is out of reach
-const double MaxApproachSpeed = 40;
-const double MaxApproachTilt = 20;     // degrees
-const double MaxFineTilt = 5;          // degrees, over the target
-const double MaxTouchdownTilt = 2;     // degrees, the last metres
-const double HoverHeight = 15;         // held above the target before the descent
-const double HoverHold = 3;            // s steady above the target before descending
-const double TouchdownSpeed = 0.3;
-// The engines stop this close to the ground, where the fall left adds what
-// 2 cm add on the Moon: 0.25 m/s to the touchdown speed.
-const double EnginesOffFallSpeed = 0.25;
-const double MinThrustToWeight = 1.1;  // hover thrust needed over the weight
+namespace {
 
 // Engaged vessels; one entry per vessel asked about.
 enum { MaxVessels = 16 };
 AutolandStatus Vessels[MaxVessels];
 int VesselCount = 0;
+
+// The tanks told apart when counting what feeds the hover engines, and the
+// touchdown points read for the lowest one; more are not looked at.
+enum { MaxHoverTanks = 8, MaxTouchdownPoints = 64 };
 
 double Clamp(double value, double low, double high)
 {
@@ -66,16 +62,57 @@ const THGROUP_TYPE AxisGroups[3][2] = {
 struct Readings {
     OBJHANDLE body;
     double lon, lat, radius;  // radians, m (the body's)
-    double height;
-    VECTOR3 velocity;  // horizon frame
+    double height;            // m, the lowest touchdown point above the ground
+    VECTOR3 velocity;         // horizon frame
     double mass, gravity;
-    double hover_thrust, hover_isp;
-    double propellant;
-    VECTOR3 thrust_axis;   // the vessel's y axis in the horizon frame
+    double hover_thrust, hover_isp;  // N at full level, m/s
+    double hover_propellant;  // kg in the tanks the hover engines draw from
+    double hover_given;       // N the host gave along the hover engines' push last step
+    VECTOR3 thrust_axis;      // the vessel's y axis in the horizon frame
     VECTOR3 angular_velocity;
     // Angular acceleration of each attitude group at full level about its axis.
     double axis_acceleration[3][2];
 };
+
+// The propellant the hover engines can draw: each tank that feeds one of
+// them, counted once.
+double HoverPropellant(VESSEL* vessel)
+{
+    PROPELLANT_HANDLE seen[MaxHoverTanks];
+    int seen_count = 0;
+    double total = 0;
+    const DWORD hover = vessel->GetGroupThrusterCount(THGROUP_HOVER);
+    for (DWORD i = 0; i < hover; ++i) {
+        PROPELLANT_HANDLE tank = vessel->GetThrusterResource(vessel->GetGroupThruster(THGROUP_HOVER, i));
+        if (tank == 0) continue;
+        bool counted = false;
+        for (int j = 0; j < seen_count; ++j) counted = counted || seen[j] == tank;
+        if (counted || seen_count == MaxHoverTanks) continue;
+        seen[seen_count++] = tank;
+        total += vessel->GetPropellantMass(tank);
+    }
+    return total;
+}
+
+// How far the lowest touchdown point lies below the centre, as the vessel
+// is turned now (points of a craft on its belly are not level).
+double LowestPointBelowCentre(VESSEL* vessel)
+{
+    DWORD count = vessel->GetTouchdownPointCount();
+    if (count > MaxTouchdownPoints) count = MaxTouchdownPoints;
+    double lowest = 0;
+    bool any = false;
+    for (DWORD i = 0; i < count; ++i) {
+        TOUCHDOWNVTX point;
+        if (!vessel->GetTouchdownPoint(point, i)) break;
+        VECTOR3 level;
+        vessel->HorizonRot(point.pos, level);
+        if (!any || level.y < lowest) lowest = level.y;
+        any = true;
+    }
+    // Without points the host's own elevation of the centre stands in.
+    return any ? -lowest : vessel->GetCOG_elev();
+}
 
 bool Read(VESSEL* vessel, Readings& r)
 {
@@ -83,7 +120,7 @@ bool Read(VESSEL* vessel, Readings& r)
     r.body = vessel->GetEquPos(r.lon, r.lat, radius);
     if (r.body == 0) return false;
     r.radius = oapiGetSize(r.body);
-    r.height = vessel->GetAltitude(ALTMODE_GROUND) - vessel->GetCOG_elev();
+    r.height = vessel->GetAltitude(ALTMODE_GROUND) - LowestPointBelowCentre(vessel);
     vessel->GetGroundspeedVector(FRAME_HORIZON, r.velocity);
     r.mass = vessel->GetMass();
     VECTOR3 weight;
@@ -92,13 +129,24 @@ bool Read(VESSEL* vessel, Readings& r)
         r.gravity = sqrt(weight.x * weight.x + weight.y * weight.y + weight.z * weight.z) / r.mass;
     r.hover_thrust = 0;
     r.hover_isp = 0;
+    VECTOR3 push = {{0, 0, 0}};
     const DWORD hover = vessel->GetGroupThrusterCount(THGROUP_HOVER);
     for (DWORD i = 0; i < hover; ++i) {
         THRUSTER_HANDLE thruster = vessel->GetGroupThruster(THGROUP_HOVER, i);
-        r.hover_thrust += vessel->GetThrusterMax0(thruster);
+        const double thrust = vessel->GetThrusterMax0(thruster);
+        VECTOR3 direction;
+        vessel->GetThrusterDir(thruster, direction);
+        for (int k = 0; k < 3; ++k) push.data[k] += thrust * direction.data[k];
+        r.hover_thrust += thrust;
         r.hover_isp = vessel->GetThrusterIsp0(thruster);
     }
-    r.propellant = vessel->GetTotalPropellantMass();
+    r.hover_propellant = HoverPropellant(vessel);
+    // What the host gave, along the way the hover engines push together.
+    r.hover_given = 0;
+    const double push_length = sqrt(push.x * push.x + push.y * push.y + push.z * push.z);
+    VECTOR3 given;
+    if (push_length > 0 && vessel->GetThrustVector(given))
+        r.hover_given = (given.x * push.x + given.y * push.y + given.z * push.z) / push_length;
     VECTOR3 y_axis = {{0, 1, 0}};
     vessel->HorizonRot(y_axis, r.thrust_axis);
     vessel->GetAngularVel(r.angular_velocity);
@@ -128,6 +176,25 @@ bool Read(VESSEL* vessel, Readings& r)
     return true;
 }
 
+// The slowest turning the horizontal control needs: the weaker direction
+// of pitch and of bank, whichever is less, rad/s^2.
+double SlowestTurn(const Readings& r)
+{
+    double slowest = -1;
+    for (int axis = 0; axis < 3; axis += 2) {
+        const double weaker = fmin(fabs(r.axis_acceleration[axis][0]), fabs(r.axis_acceleration[axis][1]));
+        if (slowest < 0 || weaker < slowest) slowest = weaker;
+    }
+    return slowest > 0 ? slowest : 0;
+}
+
+// The share of the full horizontal gains this craft can follow (1 for a
+// craft that turns as fast as TurnReference or faster).
+double TurnShare(const Readings& r)
+{
+    return Clamp(sqrt(SlowestTurn(r) / TurnReference), 0.05, 1);
+}
+
 // East and north metres from the vessel to the target on the level plane.
 void TargetOffset(const Readings& r, double target_lon, double target_lat, double& east, double& north)
 {
@@ -155,6 +222,52 @@ void EnginesOff(VESSEL* vessel)
     }
 }
 
+double HorizontalSpeed(const Readings& r)
+{
+    return sqrt(r.velocity.x * r.velocity.x + r.velocity.z * r.velocity.z);
+}
+
+// The fastest descent that can still be stopped in the height left.
+double DescentLimit(double height, double spare_acceleration)
+{
+    const double braking = Clamp(0.5 * spare_acceleration, 0.1, 1.0);
+    return Clamp(sqrt(2 * braking * (height > 0 ? height : 0)), TouchdownSpeed, 15);
+}
+
+// The descent's rate at a height: a share of the height, at least the
+// touchdown speed, at most the phase's top rate and what can be stopped.
+double DescentRate(double height, double spare_acceleration, bool reserve)
+{
+    const double rate = Clamp(DescentRatePerMetre * height, TouchdownSpeed,
+                              reserve ? MaxReserveDescentRate : MaxDescentRate);
+    const double limit = DescentLimit(height, spare_acceleration);
+    return rate < limit ? rate : limit;
+}
+
+// Seconds to come down from a height at the reserve's descent rates: the
+// first 2 m in even steps, above them in steps of a sixth more each.
+double LandingTime(double height, double spare_acceleration)
+{
+    double time = 0, low = 0;
+    while (low < height) {
+        const double high = fmin(height, low < 2 ? low + 0.25 : low * 1.15);
+        time += (high - low) / DescentRate(0.5 * (low + high), spare_acceleration, true);
+        low = high;
+    }
+    return time;
+}
+
+// The propellant to land from where the craft is: hovering through the
+// descent, with the margin, and stopping its horizontal speed.
+double Reserve(const Readings& r)
+{
+    if (r.hover_isp <= 0 || r.mass <= 0) return 0;
+    const double spare = r.hover_thrust / r.mass - r.gravity;
+    const double time = ReserveMargin * LandingTime(r.height, spare) + ReserveExtraTime;
+    const double delta_v = r.gravity * time + HorizontalSpeed(r);
+    return r.mass * (1 - exp(-delta_v / r.hover_isp));
+}
+
 // Why the vessel cannot be landed from here, or NoReason.
 AutolandReason CheckCanLand(const Readings& r, double distance)
 {
@@ -165,21 +278,9 @@ AutolandReason CheckCanLand(const Readings& r, double distance)
     }
     if (r.mass <= 0 || r.hover_thrust < MinThrustToWeight * r.mass * r.gravity) return ReasonHoverTooWeak;
     if (distance > MaxRange) return ReasonBeyondReach;
-    // The propellant to hover for the whole flight, with a margin: the
-    // approach at half its top speed, the descent at 2 m/s, a minute more.
-    const double time = distance / (0.5 * MaxApproachSpeed) + r.height / 2.0 + 60;
-    const double speed = sqrt(r.velocity.x * r.velocity.x + r.velocity.z * r.velocity.z);
-    const double delta_v = r.gravity * time + 2 * speed;
-    const double needed = r.hover_isp > 0 ? r.mass * (1 - exp(-delta_v / r.hover_isp)) : r.mass;
-    if (needed > r.propellant) return ReasonTooLittlePropellant;
+    if (!(r.hover_propellant > 0)) return ReasonNoHoverPropellant;
+    if (r.hover_propellant < Reserve(r)) return ReasonTooLittlePropellant;
     return NoReason;
-}
-
-// The fastest descent that can still be stopped in the height left.
-double DescentLimit(double height, double spare_acceleration)
-{
-    const double braking = Clamp(0.5 * spare_acceleration, 0.1, 1.0);
-    return Clamp(sqrt(2 * braking * (height > 0 ? height : 0)), TouchdownSpeed, 15);
 }
 
 // The height at which the engines stop in the descent: the fall from it
@@ -189,108 +290,154 @@ double EnginesOffHeight(double gravity)
     return gravity > 0 ? EnginesOffFallSpeed * EnginesOffFallSpeed / (2 * gravity) : 0;
 }
 
-void Fly(AutolandStatus& s, double dt)
+// Whether the craft is down, in whatever phase: the host's landed flag, the
+// end of the descent, or resting on its lowest point with the engines on
+// (the host does not call a craft landed while its thrusters fire). Then
+// the engines stop and the touchdown is recorded from the last readings in
+// the air (before_*: the host may have stopped the craft within the step).
+bool TouchedDown(AutolandStatus& s, VESSEL* vessel, const Readings& r, double before_vertical,
+                 double before_horizontal, double before_tilt)
 {
-    VESSEL* vessel = s.vessel;
-    Readings r;
-    if (!Read(vessel, r)) return LetGoAutoland(vessel, ReasonOtherBody);
-    if (r.body != s.body) return LetGoAutoland(vessel, ReasonOtherBody);
-    const AutolandReason target = ReadTarget(vessel, s.target_lon, s.target_lat);
-    if (target != NoReason) return LetGoAutoland(vessel, target);
-    double east = 0, north = 0;
-    TargetOffset(r, s.target_lon, s.target_lat, east, north);
-    s.distance = sqrt(east * east + north * north);
-    s.bearing = atan2(east, north) * DegreesPerRadian;
-    if (s.bearing < 0) s.bearing += 360;
-    // The last reading in the air: the host may have stopped the vessel
-    // on the ground within this step.
-    const double before_vertical = s.vertical_speed, before_horizontal = s.horizontal_speed, before_tilt = s.tilt;
-    s.height = r.height;
-    s.vertical_speed = r.velocity.y;
-    s.horizontal_speed = sqrt(r.velocity.x * r.velocity.x + r.velocity.z * r.velocity.z);
-    s.tilt = acos(Clamp(r.thrust_axis.y, -1, 1)) * DegreesPerRadian;
-    s.propellant = r.propellant;
-    if (r.propellant <= 0) return LetGoAutoland(vessel, ReasonTooLittlePropellant);
-    if (r.mass <= 0 || r.hover_thrust <= 0) return LetGoAutoland(vessel, ReasonNoHoverEngines);
+    const bool landed = (vessel->GetFlightStatus() & FLIGHTSTATUS_LANDED) != 0;
+    const bool descended = s.phase == PhaseDescent && r.height <= EnginesOffHeight(r.gravity);
+    const bool resting = r.height <= RestHeight && fabs(r.velocity.y) <= RestSpeed;
+    if (!landed && !descended && !resting) return false;
+    EnginesOff(vessel);
+    // With the engines off it falls the height left.
+    const double falling = fmax(fabs(before_vertical), fabs(s.vertical_speed));
+    s.touchdown_vertical = sqrt(falling * falling + 2 * r.gravity * (r.height > 0 ? r.height : 0));
+    s.touchdown_horizontal = fmax(before_horizontal, s.horizontal_speed);
+    s.touchdown_tilt = fmax(before_tilt, s.tilt);
+    if (s.touchdown_vertical > HardContactSpeed) s.note = NoteHardContact;
+    s.phase = PhaseTouchdown;
+    s.landed_by_autoland = true;
+    s.commanded_hover = s.commanded_tilt = s.commanded_descent = 0;
+    return true;
+}
 
-    // On the ground: engines off, done.
-    if ((vessel->GetFlightStatus() & FLIGHTSTATUS_LANDED) != 0 || (s.phase == PhaseDescent && r.height <= EnginesOffHeight(r.gravity))) {
-        EnginesOff(vessel);
-        // With the engines off it falls the height left.
-        const double falling = fmax(fabs(before_vertical), fabs(s.vertical_speed));
-        s.touchdown_vertical = sqrt(falling * falling + 2 * r.gravity * (r.height > 0 ? r.height : 0));
-        s.touchdown_horizontal = fmax(before_horizontal, s.horizontal_speed);
-        s.touchdown_tilt = fmax(before_tilt, s.tilt);
-        s.phase = PhaseTouchdown;
-        s.landed_by_autoland = true;
-        s.commanded_hover = s.commanded_tilt = s.commanded_descent = 0;
-        return;
+// Whether the hover engines have given what was asked of them: asked a
+// level in the last step, the host gave less than a share of its thrust
+// (no propellant reaches them, a door, a failure) for a while.
+bool HoverGivesNoThrust(AutolandStatus& s, const Readings& r, double dt)
+{
+    const double asked = s.commanded_hover * r.hover_thrust;
+    if (s.commanded_hover >= NoThrustMinLevel && r.hover_given < NoThrustShare * asked) {
+        s.no_thrust_time += dt;
+    } else {
+        s.no_thrust_time = 0;
     }
+    return s.no_thrust_time >= NoThrustTime;
+}
 
-    s.flight_time += dt;
-    const double thrust_acceleration = r.hover_thrust / r.mass;
-    const double spare = thrust_acceleration - r.gravity;
+void Enter(AutolandStatus& s, AutolandPhase phase)
+{
+    s.phase = phase;
+    s.phase_time = 0;
+    s.hover_time = 0;
+}
+
+// The phase for this step.
+void NextPhase(AutolandStatus& s, const Readings& r, double dt)
+{
     const double speed = s.horizontal_speed;
-
-    // The phase.
+    s.phase_time += dt;
+    if (s.note == NoteReserveLanding) return;  // down where it is, nothing else
     if (s.phase == PhaseApproach || s.phase == PhaseBraking) {
-        if (s.distance < 1.5 && speed < 0.3) {
-            s.phase = PhaseHover;
-            s.hover_time = 0;
-        }
+        if (s.distance < HoverEntryDistance && speed < HoverEntrySpeed) Enter(s, PhaseHover);
     } else if (s.phase == PhaseHover) {
-        const bool steady = s.distance < 0.3 && speed < 0.08 && r.height < HoverHeight + 1 &&
-                            fabs(r.velocity.y) < 0.2;
+        // A craft that turns slowly holds less tightly: its test widens.
+        const double widen = 1 / TurnShare(r);
+        const bool steady = s.distance < fmin(DescentTolerance, SteadyDistance * widen) &&
+                            speed < fmin(DescentToleranceSpeed, SteadySpeed * widen) &&
+                            r.height < HoverHeight + 1 && fabs(r.velocity.y) < SteadyClimb;
         s.hover_time = steady ? s.hover_time + dt : 0;
-        if (s.hover_time >= HoverHold) s.phase = PhaseDescent;
-    } else if (s.phase == PhaseDescent && (s.distance > 2 || speed > 0.5)) {
-        s.phase = PhaseHover;  // drifted: back up to holding
-        s.hover_time = 0;
+        const bool held = s.hover_time >= HoverHold;
+        const bool long_enough = s.phase_time >= MaxHoverTime;
+        if (held || (long_enough && s.distance < DescentTolerance && speed < DescentToleranceSpeed)) {
+            s.note = NoNote;
+            Enter(s, PhaseDescent);
+        } else if (long_enough) {
+            s.note = NoteCannotHold;
+        }
+    } else if (s.phase == PhaseDescent && r.height > ClimbBackHeight &&
+               (s.distance > DescentDriftDistance || speed > DescentDriftSpeed)) {
+        Enter(s, PhaseHover);  // drifted: back up to holding
     }
+}
 
-    // The wanted velocity.
-    double max_tilt = MaxApproachTilt;
-    double want_east = 0, want_north = 0, want_up = 0, gain = 0.6;
+// What the flight asks of the craft this step: a velocity (horizon frame),
+// the gain that closes the horizontal part, a feed-forward acceleration
+// (the braking's), and the tilt allowed.
+struct Wanted {
+    double east, north, up;
+    double gain;
+    double ahead_east, ahead_north;
+    double max_tilt;
+};
+
+Wanted WantedVelocity(AutolandStatus& s, const Readings& r, double east, double north)
+{
+    Wanted w = {0, 0, 0, 0, 0, 0, MaxApproachTilt};
+    const double share = TurnShare(r);
+    const double spare = r.hover_thrust / r.mass - r.gravity;
     const double limit_down = DescentLimit(r.height, spare);
     if (s.phase == PhaseApproach || s.phase == PhaseBraking) {
+        w.gain = ApproachVelocityGain * share;
         const double tilt_acceleration = r.gravity * tan(MaxApproachTilt / DegreesPerRadian);
-        const double braking = 0.4 * tilt_acceleration;
-        const double cruise = MaxApproachSpeed < 0.2 * s.distance ? MaxApproachSpeed : 0.2 * s.distance;
+        const double braking = BrakingShare * tilt_acceleration;
+        const double cruise = fmin(MaxApproachSpeed, ApproachSpeedPerMetre * s.distance);
         const double stopping = sqrt(2 * braking * s.distance);
-        const double wanted = cruise < stopping ? cruise : stopping;
+        const double wanted = fmin(cruise, stopping);
         // Braking once the stop needs the slower speed; it stays braking
         // (close in, the cruise speed's share of the distance is slower again).
-        if (s.phase == PhaseApproach && stopping < cruise && s.distance < 2000) s.phase = PhaseBraking;
+        if (s.phase == PhaseApproach && stopping < cruise && s.distance < BrakingRange) Enter(s, PhaseBraking);
         if (s.distance > 0) {
-            want_east = wanted * east / s.distance;
-            want_north = wanted * north / s.distance;
+            const double toward_east = east / s.distance, toward_north = north / s.distance;
+            w.east = wanted * toward_east;
+            w.north = wanted * toward_north;
+            // On the stopping curve the wanted speed falls at the braking's
+            // rate: asked ahead, so that a slow loop does not lag behind it.
+            if (stopping <= cruise) {
+                const double toward = r.velocity.x * toward_east + r.velocity.z * toward_north;
+                const double ahead = braking * Clamp(toward / fmax(wanted, 0.1), 0, 1.5);
+                w.ahead_east = -ahead * toward_east;
+                w.ahead_north = -ahead * toward_north;
+            }
         }
         // A safe height: above a slope toward the target, never below the
         // hover height; never climbing for it from above.
-        const double safe = HoverHeight + 0.1 * s.distance;
-        want_up = Clamp(0.2 * (safe - r.height), -limit_down, 2);
-        if (r.height < safe && r.velocity.y > want_up && r.height >= HoverHeight) want_up = 0;
-    } else {
-        max_tilt = MaxFineTilt;
-        gain = 0.8;
-        want_east = Clamp(0.4 * east, -1, 1);
-        want_north = Clamp(0.4 * north, -1, 1);
-        if (s.phase == PhaseHover) {
-            want_up = Clamp(0.4 * (HoverHeight - r.height), -limit_down, 1);
-        } else {
-            const double rate = Clamp(0.25 * r.height, TouchdownSpeed, 1.5);
-            want_up = -(rate < limit_down ? rate : limit_down);
-            if (r.height < 3) max_tilt = MaxTouchdownTilt;
-        }
+        const double safe = HoverHeight + SafeHeightPerMetre * s.distance;
+        w.up = Clamp(SafeHeightGain * (safe - r.height), -limit_down, MaxClimb);
+        if (r.height < safe && r.velocity.y > w.up && r.height >= HoverHeight) w.up = 0;
+        return w;
     }
-    s.commanded_descent = -want_up;
+    w.max_tilt = MaxFineTilt;
+    w.gain = FineVelocityGain * share;
+    const double position_gain = PositionToVelocityGain * w.gain;
+    const bool reserve = s.note == NoteReserveLanding;
+    if (!reserve) {
+        w.east = Clamp(position_gain * east, -MaxFineSpeed, MaxFineSpeed);
+        w.north = Clamp(position_gain * north, -MaxFineSpeed, MaxFineSpeed);
+    }
+    if (s.phase == PhaseHover) {
+        w.up = Clamp(HoverHeightGain * (HoverHeight - r.height), -limit_down, HoverClimb);
+    } else {
+        w.up = -DescentRate(r.height, spare, reserve);
+        if (r.height < TouchdownTiltHeight) w.max_tilt = MaxTouchdownTilt;
+    }
+    return w;
+}
 
-    // The accelerations for it, and the thrust direction they need.
-    double accel_east = gain * (want_east - r.velocity.x);
-    double accel_north = gain * (want_north - r.velocity.z);
-    const double accel_up = Clamp(1.0 * (want_up - r.velocity.y), -0.8 * r.gravity, spare);
+// The hover level and attitude thrusters for the wanted velocity.
+void Command(AutolandStatus& s, VESSEL* vessel, const Readings& r, const Wanted& w)
+{
+    const double spare = r.hover_thrust / r.mass - r.gravity;
+    s.commanded_descent = -w.up;
+    double accel_east = w.gain * (w.east - r.velocity.x) + w.ahead_east;
+    double accel_north = w.gain * (w.north - r.velocity.z) + w.ahead_north;
+    const double accel_up = Clamp(VerticalGain * (w.up - r.velocity.y), -MaxSinkShare * r.gravity, spare);
     const double lift = r.gravity + accel_up;
-    const double horizontal_limit = lift * tan(max_tilt / DegreesPerRadian);
+    const double horizontal_limit = lift * tan(w.max_tilt / DegreesPerRadian);
     const double horizontal = sqrt(accel_east * accel_east + accel_north * accel_north);
     if (horizontal > horizontal_limit && horizontal > 0) {
         accel_east *= horizontal_limit / horizontal;
@@ -316,17 +463,56 @@ void Fly(AutolandStatus& s, double dt)
         // with half its angular acceleration: a slow vessel that turned
         // faster would swing past it.
         const double weaker = fmin(fabs(r.axis_acceleration[axis][0]), fabs(r.axis_acceleration[axis][1]));
-        const double limit = fmin(0.25, sqrt(weaker * fabs(turn[axis])));
-        want_rate[axis] = Clamp(1.5 * turn[axis], -limit, limit);
+        const double limit = fmin(MaxTurnRate, sqrt(weaker * fabs(turn[axis])));
+        want_rate[axis] = Clamp(RateGain * turn[axis], -limit, limit);
     }
     for (int axis = 0; axis < 3; ++axis) {
-        const double wanted = 4.0 * (want_rate[axis] - r.angular_velocity.data[axis]);
+        const double wanted = AttitudeRateGain * (want_rate[axis] - r.angular_velocity.data[axis]);
         for (int side = 0; side < 2; ++side) {
             const double full = r.axis_acceleration[axis][side];
             const double level = full != 0 && wanted * full > 0 ? Clamp(wanted / full, 0, 1) : 0;
             vessel->SetThrusterGroupLevel(AxisGroups[axis][side], level);
         }
     }
+}
+
+void Fly(AutolandStatus& s, double dt)
+{
+    VESSEL* vessel = s.vessel;
+    Readings r;
+    if (!Read(vessel, r)) return LetGoAutoland(vessel, ReasonOtherBody);
+    if (r.body != s.body) return LetGoAutoland(vessel, ReasonOtherBody);
+    const AutolandReason target = ReadTarget(vessel, s.target_lon, s.target_lat);
+    if (target != NoReason) return LetGoAutoland(vessel, target);
+    double east = 0, north = 0;
+    TargetOffset(r, s.target_lon, s.target_lat, east, north);
+    s.distance = sqrt(east * east + north * north);
+    s.bearing = atan2(east, north) * DegreesPerRadian;
+    if (s.bearing < 0) s.bearing += 360;
+    // The last reading in the air: the host may have stopped the vessel
+    // on the ground within this step.
+    const double before_vertical = s.vertical_speed, before_horizontal = s.horizontal_speed, before_tilt = s.tilt;
+    s.height = r.height;
+    s.vertical_speed = r.velocity.y;
+    s.horizontal_speed = HorizontalSpeed(r);
+    s.tilt = acos(Clamp(r.thrust_axis.y, -1, 1)) * DegreesPerRadian;
+    s.propellant = r.hover_propellant;
+    if (r.mass <= 0 || r.hover_thrust <= 0) return LetGoAutoland(vessel, ReasonNoHoverEngines);
+
+    if (TouchedDown(s, vessel, r, before_vertical, before_horizontal, before_tilt)) return;
+    if (HoverGivesNoThrust(s, r, dt)) return LetGoAutoland(vessel, ReasonNoHoverThrust);
+    if (!(r.hover_propellant > 0)) return LetGoAutoland(vessel, ReasonTooLittlePropellant);
+
+    s.flight_time += dt;
+    // At the reserve it lands where it is: spending more would leave it
+    // without the propellant to come down.
+    s.reserve = Reserve(r);
+    if (s.note != NoteReserveLanding && s.phase != PhaseDescent && r.hover_propellant <= s.reserve) {
+        s.note = NoteReserveLanding;
+        Enter(s, PhaseDescent);
+    }
+    NextPhase(s, r, dt);
+    Command(s, vessel, r, WantedVelocity(s, r, east, north));
 }
 
 }  // namespace
@@ -351,12 +537,24 @@ const char* ReasonText(AutolandReason reason)
     case ReasonNoHoverEngines: return "No hover engines";
     case ReasonNoAttitudeThrusters: return "No attitude thrusters";
     case ReasonHoverTooWeak: return "Hover thrust below weight";
+    case ReasonNoHoverPropellant: return "No propellant for the hover engines";
     case ReasonTooLittlePropellant: return "Too little propellant";
+    case ReasonNoHoverThrust: return "Hover engines give no thrust";
     case ReasonBeyondReach: return "Target beyond reach";
     case ReasonLanded: return "Vessel is landed";
     case ReasonOtherBody: return "Target on another body";
     case ReasonPilot: return "Let go by the pilot";
     case ReasonNoVessel: return "No vessel";
+    default: return "";
+    }
+}
+
+const char* NoteText(AutolandNote note)
+{
+    switch (note) {
+    case NoteReserveLanding: return "Reserve: landing here";
+    case NoteCannotHold: return "Cannot hold over the target";
+    case NoteHardContact: return "Hard contact";
     default: return "";
     }
 }
@@ -384,6 +582,7 @@ bool EngageAutoland(VESSEL* vessel)
     if (s->phase != PhaseOff && s->phase != PhaseTouchdown) return true;
     s->phase = PhaseOff;
     s->landed_by_autoland = false;
+    s->note = NoNote;
     s->reason = ReadTarget(vessel, s->target_lon, s->target_lat);
     if (s->reason != NoReason) return false;
     Readings r;
@@ -394,15 +593,19 @@ bool EngageAutoland(VESSEL* vessel)
     const double distance = SurfaceDistance(r, s->target_lon, s->target_lat);
     s->distance = distance;
     s->height = r.height;
-    s->propellant = r.propellant;
+    s->propellant = r.hover_propellant;
+    s->reserve = Reserve(r);
     s->reason = CheckCanLand(r, distance);
     if (s->reason == NoReason && (vessel->GetFlightStatus() & FLIGHTSTATUS_LANDED) != 0) s->reason = ReasonLanded;
     if (s->reason != NoReason) return false;
     s->body = r.body;
     s->hover_time = 0;
+    s->phase_time = 0;
+    s->no_thrust_time = 0;
     s->flight_time = 0;
+    s->commanded_hover = 0;
     s->vertical_speed = r.velocity.y;
-    s->horizontal_speed = sqrt(r.velocity.x * r.velocity.x + r.velocity.z * r.velocity.z);
+    s->horizontal_speed = HorizontalSpeed(r);
     s->tilt = acos(Clamp(r.thrust_axis.y, -1, 1)) * DegreesPerRadian;
     s->phase = PhaseApproach;
     return true;

@@ -144,6 +144,15 @@ public:
             Add(ReasonText(s->reason));
             put(0x0000FFFF);
         }
+        if (s->note != NoNote) {
+            Add(NoteText(s->note));
+            if (s->note == NoteHardContact) {
+                Add(" at ");
+                AddNumber(s->touchdown_vertical, 1);
+                Add(" m/s");
+            }
+            put(0x0000FFFF);
+        }
         if (s->phase == PhaseOff && s->distance == 0 && s->height == 0) return true;
         Add("Target: ");
         AddNumber(s->distance, 0);

@@ -376,7 +376,7 @@ bool RunDemo(Host& host, const DemoOptions& options, DemoSummary& summary, std::
     if (vessel == nullptr) return false;
     vessel->state = state;
     host.MakeCraft(*vessel, ConfiguredCraft(DemoLander(*body)));
-    const double propellant = vessel->craft.propellant;
+    const double propellant = vessel->craft.Propellant();
     summary.start_lon = state.lon;
     summary.start_lat = state.lat;
     summary.start_altitude = state.alt;
@@ -438,7 +438,7 @@ bool RunDemo(Host& host, const DemoOptions& options, DemoSummary& summary, std::
         take_frame(touchdown.time, samples.back().altitude, samples.back().distance, 0);
     summary.touchdown = touchdown;
     ReadAutolandPage(host, *autoland, host_log, summary.autoland_phase, summary.autoland_reason);
-    summary.propellant_used = propellant - vessel->craft.propellant;
+    summary.propellant_used = propellant - vessel->craft.Propellant();
     summary.frames = film.recorder.Count();
     summary.on_target_last = film.last_trace.find("\"ON TARGET\"") != std::string::npos;
     if (!ReadTarget(vessel->object, summary.target_lon, summary.target_lat)) {

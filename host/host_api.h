@@ -268,6 +268,17 @@ enum THGROUP_TYPE {
     THGROUP_USER = 0x40
 };
 typedef void* THRUSTER_HANDLE;
+typedef void* PROPELLANT_HANDLE;
+// A point where the vessel meets the ground, vessel frame, with the
+// suspension and friction the host gives it there (the host's layout).
+struct TOUCHDOWNVTX {
+    VECTOR3 pos;
+    double stiffness;
+    double damping;
+    double mu;
+    double mu_lng;
+};
+static_assert(sizeof(TOUCHDOWNVTX) == 56, "TOUCHDOWNVTX: a vector and four doubles, no padding");
 // GetFlightStatus: bit 0 set while the vessel rests landed.
 enum : DWORD { FLIGHTSTATUS_LANDED = 1 };
 enum REFFRAME { FRAME_GLOBAL = 0, FRAME_LOCAL = 1, FRAME_REFLOCAL = 2, FRAME_HORIZON = 3 };
@@ -299,6 +310,8 @@ public:
     // Mass and propellant, kg; flight status (FLIGHTSTATUS_LANDED).
     double GetMass() const;
     double GetTotalPropellantMass() const;
+    // One propellant resource's mass, kg (0 for a null handle).
+    double GetPropellantMass(PROPELLANT_HANDLE tank) const;
     DWORD GetFlightStatus() const;
     // The gravity force on the vessel in its own frame, N.
     bool GetWeightVector(VECTOR3& weight) const;
@@ -306,6 +319,13 @@ public:
     // about the vessel's axes (rad/s).
     void GetPMI(VECTOR3& pmi) const;
     void GetAngularVel(VECTOR3& velocity) const;
+    // Where the vessel meets the ground: its touchdown points (at least
+    // three), and one of them; false for an index past the last.
+    DWORD GetTouchdownPointCount() const;
+    bool GetTouchdownPoint(TOUCHDOWNVTX& point, DWORD index) const;
+    // The thrust of all engines in the vessel's frame, N: what the host
+    // applied in the last step; false when there was none.
+    bool GetThrustVector(VECTOR3& thrust) const;
     // A direction from the vessel's frame into the horizon frame, and back.
     void HorizonRot(const VECTOR3& vessel_frame, VECTOR3& horizon_frame) const;
     void HorizonInvRot(const VECTOR3& horizon_frame, VECTOR3& vessel_frame) const;
@@ -322,6 +342,10 @@ public:
     void GetThrusterRef(THRUSTER_HANDLE thruster, VECTOR3& position) const;
     void GetThrusterDir(THRUSTER_HANDLE thruster, VECTOR3& direction) const;
     void GetThrusterMoment(THRUSTER_HANDLE thruster, VECTOR3& force, VECTOR3& torque) const;
+    // Its level now (0 to 1; the host drops it to 0 when its tank runs
+    // dry) and the tank it draws from (null: none).
+    double GetThrusterLevel(THRUSTER_HANDLE thruster) const;
+    PROPELLANT_HANDLE GetThrusterResource(THRUSTER_HANDLE thruster) const;
 
 private:
     OBJHANDLE handle_;

@@ -532,7 +532,17 @@ double VESSEL::GetMass() const
 double VESSEL::GetTotalPropellantMass() const
 {
     const sim::Craft* craft = CraftOf(this, "VESSEL::GetTotalPropellantMass");
-    return craft != nullptr ? craft->propellant : 0;
+    return craft != nullptr ? craft->Propellant() : 0;
+}
+
+double VESSEL::GetPropellantMass(PROPELLANT_HANDLE handle) const
+{
+    const sim::Craft* craft = CraftOf(this, "VESSEL::GetPropellantMass");
+    if (craft == nullptr) return 0;
+    for (const sim::Tank& tank : craft->tanks) {
+        if (&tank == handle) return tank.mass;
+    }
+    return 0;
 }
 
 DWORD VESSEL::GetFlightStatus() const
@@ -624,9 +634,7 @@ THRUSTER_HANDLE VESSEL::GetGroupThruster(THGROUP_TYPE group, DWORD index) const
 double VESSEL::GetThrusterGroupLevel(THGROUP_TYPE group) const
 {
     const sim::Craft* craft = CraftOf(this, "VESSEL::GetThrusterGroupLevel");
-    if (craft == nullptr) return 0;
-    auto found = craft->group_levels.find(group);
-    return found != craft->group_levels.end() ? found->second : 0;
+    return craft != nullptr ? sim::GroupLevel(*craft, group) : 0;
 }
 
 void VESSEL::SetThrusterGroupLevel(THGROUP_TYPE group, double level) const
@@ -636,7 +644,9 @@ void VESSEL::SetThrusterGroupLevel(THGROUP_TYPE group, double level) const
     // The host keeps levels within 0 to 1.
     if (!(level > 0)) level = 0;
     if (level > 1) level = 1;
-    vessel->craft.group_levels[group] = level;
+    for (sim::Thruster& thruster : vessel->craft.thrusters) {
+        if (thruster.group == group) thruster.level = level;
+    }
 }
 
 double VESSEL::GetThrusterMax0(THRUSTER_HANDLE handle) const
@@ -668,20 +678,77 @@ void VESSEL::GetThrusterDir(THRUSTER_HANDLE handle, VECTOR3& direction) const
 void VESSEL::GetThrusterMoment(THRUSTER_HANDLE handle, VECTOR3& force, VECTOR3& torque) const
 {
     // As the host: what the thruster makes at its level now, nothing once
-    // the propellant is gone.
+    // its propellant is gone.
     const sim::Craft* craft = CraftOf(this, "VESSEL::GetThrusterMoment");
     const sim::Thruster* thruster = ThrusterOf(craft, handle);
-    if (thruster == nullptr || !(craft->propellant > 0)) {
+    const sim::Tank* tank = thruster != nullptr && thruster->tank >= 0 && thruster->tank < int(craft->tanks.size())
+                                ? &craft->tanks[thruster->tank]
+                                : nullptr;
+    if (tank == nullptr || !(tank->mass > 0)) {
         SetVector(force, 0, 0, 0);
         return SetVector(torque, 0, 0, 0);
     }
-    auto level = craft->group_levels.find(thruster->group);
-    const double thrust = thruster->max_thrust * (level != craft->group_levels.end() ? level->second : 0);
+    const double thrust = thruster->max_thrust * thruster->level;
     const double* d = thruster->direction;
     const double* r = thruster->position;
     const double f[3] = {d[0] * thrust, d[1] * thrust, d[2] * thrust};
     SetVector(force, f[0], f[1], f[2]);
     SetVector(torque, f[1] * r[2] - f[2] * r[1], f[2] * r[0] - f[0] * r[2], f[0] * r[1] - f[1] * r[0]);
+}
+
+double VESSEL::GetThrusterLevel(THRUSTER_HANDLE handle) const
+{
+    const sim::Thruster* thruster = ThrusterOf(CraftOf(this, "VESSEL::GetThrusterLevel"), handle);
+    return thruster != nullptr ? thruster->level : 0;
+}
+
+PROPELLANT_HANDLE VESSEL::GetThrusterResource(THRUSTER_HANDLE handle) const
+{
+    const sim::Craft* craft = CraftOf(this, "VESSEL::GetThrusterResource");
+    const sim::Thruster* thruster = ThrusterOf(craft, handle);
+    if (thruster == nullptr || thruster->tank < 0 || thruster->tank >= int(craft->tanks.size())) return nullptr;
+    return const_cast<sim::Tank*>(&craft->tanks[thruster->tank]);
+}
+
+bool VESSEL::GetThrustVector(VECTOR3& thrust) const
+{
+    const sim::Craft* craft = CraftOf(this, "VESSEL::GetThrustVector");
+    if (craft == nullptr) {
+        SetVector(thrust, 0, 0, 0);
+        return false;
+    }
+    SetVector(thrust, craft->thrust[0], craft->thrust[1], craft->thrust[2]);
+    return craft->thrust[0] != 0 || craft->thrust[1] != 0 || craft->thrust[2] != 0;
+}
+
+DWORD VESSEL::GetTouchdownPointCount() const
+{
+    const sim::Craft* craft = CraftOf(this, "VESSEL::GetTouchdownPointCount");
+    // The host always has three at least; a craft without points of its
+    // own touches at the point below its centre.
+    if (craft == nullptr || craft->touchdown_points.size() < 3) return 3;
+    return DWORD(craft->touchdown_points.size());
+}
+
+bool VESSEL::GetTouchdownPoint(TOUCHDOWNVTX& point, DWORD index) const
+{
+    const sim::Vessel* vessel = VesselFor(this, "VESSEL::GetTouchdownPoint");
+    point = TOUCHDOWNVTX{};
+    if (vessel == nullptr) return false;
+    const std::vector<std::array<double, 3>>& points = vessel->craft.touchdown_points;
+    if (points.size() < 3) {
+        if (index >= 3) return false;
+        SetVector(point.pos, 0, -vessel->state.cog, 0);
+    } else {
+        if (index >= points.size()) return false;
+        SetVector(point.pos, points[index][0], points[index][1], points[index][2]);
+    }
+    // The host's defaults for a vessel's points.
+    point.stiffness = 1e6;
+    point.damping = 1e5;
+    point.mu = 0.5;
+    point.mu_lng = 0.1;
+    return true;
 }
 
 // ---- MFD and MFD2 ----------------------------------------------------------------------------

@@ -299,6 +299,7 @@ const CraftKey CraftKeys[] = {
     {"Size", &CraftConfig::size},
     {"Mass", &CraftConfig::mass},
     {"PropellantResource1", &CraftConfig::propellant},
+    {"PropellantResource2", &CraftConfig::second_tank},
     {"Isp", &CraftConfig::isp},
     {"MaxHoverThrust", &CraftConfig::max_hover_thrust},
     {"MaxAttitudeThrust", &CraftConfig::max_attitude_thrust},
@@ -312,6 +313,31 @@ bool SetCraftKey(CraftConfig& config, const std::string& word, std::string& erro
         return false;
     }
     const std::string key = word.substr(0, equals), value = word.substr(equals + 1);
+    // The keys of several numbers take them separated by commas (a word
+    // has no blanks): Inertia=x,y,z, TouchdownPoints=x1,y1,z1,...,z3.
+    if (key == "Inertia" || key == "TouchdownPoints") {
+        const bool points = key == "TouchdownPoints";
+        double* out = points ? &config.touchdown_points[0][0] : config.inertia;
+        const size_t count = points ? 9 : 3;
+        size_t start = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const size_t comma = value.find(',', start);
+            if ((comma == std::string::npos) != (i + 1 == count)) {
+                error = word + " needs " + std::to_string(count) + " numbers separated by commas";
+                return false;
+            }
+            double number = 0;
+            if (!ParseNumber(value.substr(start, comma - start), number) || !std::isfinite(number) ||
+                (!points && number <= 0)) {
+                error = word + " is out of range";
+                return false;
+            }
+            out[i] = number;
+            start = comma + 1;
+        }
+        if (points) config.has_touchdown_points = true;
+        return true;
+    }
     for (const CraftKey& entry : CraftKeys) {
         if (key != entry.key) continue;
         double number = 0;
@@ -328,7 +354,9 @@ bool SetCraftKey(CraftConfig& config, const std::string& word, std::string& erro
         config.*entry.field = number;
         return true;
     }
-    error = "no craft key " + key + " (Size, Mass, PropellantResource1, Isp, MaxHoverThrust, MaxAttitudeThrust)";
+    error = "no craft key " + key +
+            " (Size, Mass, PropellantResource1, PropellantResource2, Isp, MaxHoverThrust, MaxAttitudeThrust, Inertia, "
+            "TouchdownPoints)";
     return false;
 }
 
@@ -362,13 +390,13 @@ bool Command::Touchdown()
     char text[256];
     if (!craft.touched_down) {
         std::snprintf(text, sizeof text, "touchdown %s none distance %.1f propellant %.0f", vessel->name.c_str(),
-                      distance, craft.propellant);
+                      distance, craft.Propellant());
     } else {
         const double* v = craft.touchdown_velocity;
         std::snprintf(text, sizeof text,
                       "touchdown %s %s distance %.1f down %.2f across %.2f tilt %.1f propellant %.0f",
                       vessel->name.c_str(), craft.landed ? "landed" : "moving", distance, -v[1],
-                      std::sqrt(v[0] * v[0] + v[2] * v[2]), craft.touchdown_tilt, craft.propellant);
+                      std::sqrt(v[0] * v[0] + v[2] * v[2]), craft.touchdown_tilt, craft.Propellant());
     }
     host.Print(text);
     return true;

@@ -265,28 +265,32 @@ void Orthonormalise(double r[3][3])
 }
 
 // One step of the craft's engines and rotation: its velocity gains the
-// thrust's acceleration, its propellant burns, its rotation turns.
+// thrust's acceleration, its propellant burns, its rotation turns. As the
+// host: a thruster whose tank is empty gives nothing and its level drops to 0.
 void StepCraft(Craft& craft, VesselState& s, double dt)
 {
     const double mass = craft.Mass();
-    double force[3] = {0, 0, 0}, torque[3] = {0, 0, 0}, flow = 0;
-    if (craft.propellant > 0) {
-        for (const Thruster& thruster : craft.thrusters) {
-            auto level = craft.group_levels.find(thruster.group);
-            if (level == craft.group_levels.end() || level->second <= 0) continue;
-            const double thrust = level->second * thruster.max_thrust;
-            const double f[3] = {thrust * thruster.direction[0], thrust * thruster.direction[1],
-                                 thrust * thruster.direction[2]};
-            const double* r = thruster.position;
-            for (int i = 0; i < 3; ++i) force[i] += f[i];
-            // The host's torque: F x r.
-            torque[0] += f[1] * r[2] - f[2] * r[1];
-            torque[1] += f[2] * r[0] - f[0] * r[2];
-            torque[2] += f[0] * r[1] - f[1] * r[0];
-            if (thruster.isp > 0) flow += thrust / thruster.isp;
+    double force[3] = {0, 0, 0}, torque[3] = {0, 0, 0};
+    for (Thruster& thruster : craft.thrusters) {
+        if (thruster.level <= 0) continue;
+        Tank* tank = thruster.tank >= 0 && thruster.tank < int(craft.tanks.size()) ? &craft.tanks[thruster.tank] : nullptr;
+        if (tank == nullptr || !(tank->mass > 0)) {
+            thruster.level = 0;
+            continue;
         }
-        craft.propellant = std::max(0.0, craft.propellant - flow * dt);
+        if (thruster.shut) continue;
+        const double thrust = thruster.level * thruster.max_thrust;
+        const double f[3] = {thrust * thruster.direction[0], thrust * thruster.direction[1],
+                             thrust * thruster.direction[2]};
+        const double* r = thruster.position;
+        for (int i = 0; i < 3; ++i) force[i] += f[i];
+        // The host's torque: F x r.
+        torque[0] += f[1] * r[2] - f[2] * r[1];
+        torque[1] += f[2] * r[0] - f[0] * r[2];
+        torque[2] += f[0] * r[1] - f[1] * r[0];
+        if (thruster.isp > 0) tank->mass = std::max(0.0, tank->mass - thrust / thruster.isp * dt);
     }
+    for (int i = 0; i < 3; ++i) craft.thrust[i] = force[i];
     double acceleration[3];
     for (int i = 0; i < 3; ++i) {
         acceleration[i] = (craft.rotation[i][0] * force[0] + craft.rotation[i][1] * force[1] +
@@ -346,12 +350,41 @@ void AddTurningCouple(Craft& craft, int group, int along, int push, double arm, 
     }
 }
 
+double Craft::Propellant() const
+{
+    double total = 0;
+    for (const Tank& tank : tanks) total += tank.mass;
+    return total;
+}
+
+double GroupLevel(const Craft& craft, int group)
+{
+    double sum = 0;
+    int count = 0;
+    for (const Thruster& thruster : craft.thrusters) {
+        if (thruster.group != group) continue;
+        sum += thruster.level;
+        ++count;
+    }
+    return count > 0 ? sum / count : 0;
+}
+
+void SetPropellant(Craft& craft, double mass)
+{
+    craft.tanks.assign(1, Tank{mass, mass});
+}
+
 Craft ConfiguredCraft(const CraftConfig& config)
 {
     Craft craft;
     craft.empty_mass = config.mass;
-    craft.propellant = config.propellant;
-    craft.pmi[0] = craft.pmi[1] = craft.pmi[2] = 2 * config.size;
+    SetPropellant(craft, config.propellant);
+    if (config.second_tank > 0) craft.tanks.push_back(Tank{config.second_tank, config.second_tank});
+    const bool inertia = config.inertia[0] > 0 || config.inertia[1] > 0 || config.inertia[2] > 0;
+    for (int i = 0; i < 3; ++i) craft.pmi[i] = inertia ? config.inertia[i] : 2 * config.size;
+    if (config.has_touchdown_points) {
+        for (const auto& point : config.touchdown_points) craft.touchdown_points.push_back({point[0], point[1], point[2]});
+    }
     if (config.max_hover_thrust > 0) {
         Thruster hover;
         hover.group = THGROUP_HOVER;
@@ -373,14 +406,52 @@ Craft ConfiguredCraft(const CraftConfig& config)
     return craft;
 }
 
+namespace {
+
+// The host's elevation of the centre of gravity over the plane of the
+// first three touchdown points; 0 when they make no plane.
+double TouchdownElevation(const std::vector<std::array<double, 3>>& points)
+{
+    if (points.size() < 3) return 0;
+    const auto& p0 = points[0];
+    const auto& p1 = points[1];
+    const auto& p2 = points[2];
+    const double u[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+    const double v[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+    const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (length < 1e-9) return 0;
+    return std::fabs(n[0] * p0[0] + n[1] * p0[1] + n[2] * p0[2]) / length;
+}
+
+// How far the lowest touchdown point lies below the state's ground point
+// (alt counts from the centre's height less cog): 0 for a craft without
+// points of its own.
+double LowestPointDrop(const Craft& craft, const VesselState& s)
+{
+    if (craft.touchdown_points.empty()) return 0;
+    double lowest = 0;
+    bool first = true;
+    for (const auto& p : craft.touchdown_points) {
+        const double up = craft.rotation[1][0] * p[0] + craft.rotation[1][1] * p[1] + craft.rotation[1][2] * p[2];
+        if (first || up < lowest) lowest = up;
+        first = false;
+    }
+    return -(s.cog + lowest);
+}
+
+}  // namespace
+
 void World::MakeCraft(Vessel& vessel, const Craft& craft)
 {
     vessel.craft = craft;
     vessel.craft.defined = true;
-    const VesselState& s = vessel.state;
+    VesselState& s = vessel.state;
+    if (craft.touchdown_points.size() >= 3) s.cog = TouchdownElevation(craft.touchdown_points);
     RotationFromAttitude(s.heading * RadiansPerDegree, s.pitch * RadiansPerDegree, s.bank * RadiansPerDegree,
                          vessel.craft.rotation);
     vessel.craft.landed = s.alt <= 0 && s.vu <= 0 && s.ve == 0 && s.vn == 0;
+    vessel.craft.in_contact = vessel.craft.landed;
 }
 
 void World::Step(double dt, int count)
@@ -413,9 +484,11 @@ void World::Step(double dt, int count)
             s.lon = std::fmod(s.lon + 180, 360);
             if (s.lon < 0) s.lon += 360;
             s.lon -= 180;
-            if (s.alt <= 0 && s.vu <= 0) {  // ground contact
-                Craft& craft = vessel->craft;
-                if (craft.defined && !craft.landed) {
+            Craft& craft = vessel->craft;
+            // The craft's lowest point: its touchdown points as it is turned now.
+            const double drop = craft.defined ? LowestPointDrop(craft, s) : 0;
+            if (s.alt - drop <= 0 && s.vu <= 0) {  // ground contact
+                if (craft.defined && !craft.in_contact) {
                     craft.touched_down = true;
                     craft.touchdown_velocity[0] = s.ve;
                     craft.touchdown_velocity[1] = s.vu;
@@ -424,13 +497,16 @@ void World::Step(double dt, int count)
                                            DegreesPerRadian;
                 }
                 if (craft.defined) {
-                    craft.landed = true;
+                    craft.in_contact = true;
+                    // As the host: not landed while a thruster fires.
+                    craft.landed = !(craft.thrust[0] != 0 || craft.thrust[1] != 0 || craft.thrust[2] != 0);
                     for (double& w : craft.angular_velocity) w = 0;
                 }
-                s.alt = 0;
+                s.alt = drop;
                 s.ve = s.vu = s.vn = 0;
-            } else if (vessel->craft.defined) {
-                vessel->craft.landed = false;
+            } else if (craft.defined) {
+                craft.landed = false;
+                craft.in_contact = false;
             }
         }
     }

@@ -6,6 +6,7 @@
 #error "include sim/sim.h, which includes this part in its place"
 #endif
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -72,42 +73,74 @@ struct Thruster {
     double direction[3] = {0, 1, 0};  // unit, vessel frame, the way it pushes
     double max_thrust = 0;         // N, vacuum
     double isp = 0;                // m/s
+    int tank = 0;                  // the craft's tank it draws from; -1: none
+    bool shut = false;             // its exhaust shut (a closed door): it gives no thrust
+    // 0 to 1, as set; the host drops it to 0 when the step finds its tank
+    // empty, and a thruster without propellant gives no thrust.
+    double level = 0;
+};
+
+// A propellant resource, kg.
+struct Tank {
+    double mass = 0, max_mass = 0;
 };
 
 struct Craft {
     bool defined = false;  // false: the vessel moves by its thrust acceleration alone
-    double empty_mass = 0, propellant = 0;  // kg
+    double empty_mass = 0;  // kg
+    std::vector<Tank> tanks;
     double pmi[3] = {1, 1, 1};              // m^2
     std::vector<Thruster> thrusters;
-    std::map<int, double> group_levels;     // 0 to 1
+    // Where the craft meets the ground, vessel frame, m. None: it touches
+    // at the one point its state's cog is above.
+    std::vector<std::array<double, 3>> touchdown_points;
     // Vessel frame to horizon frame: its columns are the vessel's axes.
     double rotation[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     double angular_velocity[3] = {0, 0, 0};  // rad/s about x, y, z
+    // On the ground and at rest with no thruster firing: the host's landed
+    // status (a craft held on the ground by its thrusters is not landed).
     bool landed = false;
-    // What the vessel met the ground with (the contact zeroes the motion):
-    // ground-relative velocity east, up, north (m/s) and the angle of its
-    // y axis from the vertical (degrees).
+    bool in_contact = false;  // touching the ground this step
+    // The thrust of the last step in the vessel's frame, N.
+    double thrust[3] = {0, 0, 0};
+    // What the vessel met the ground with when it came down (the contact
+    // zeroes the motion): ground-relative velocity east, up, north (m/s)
+    // and the angle of its y axis from the vertical (degrees).
     bool touched_down = false;
     double touchdown_velocity[3] = {0, 0, 0};
     double touchdown_tilt = 0;
-    double Mass() const { return empty_mass + propellant; }
+    double Propellant() const;
+    double Mass() const { return empty_mass + Propellant(); }
 };
+
+// A group's level as the host reports it: the mean of its thrusters'.
+double GroupLevel(const Craft& craft, int group);
+// One tank of the given mass, full.
+void SetPropellant(Craft& craft, double mass);
 
 // The keys of a vessel's configuration file from which the host makes a
 // vessel that has no code of its own (Config/Vessels/CLASS.cfg).
 struct CraftConfig {
     double size = 1;                 // Size, m
     double mass = 0;                 // Mass, kg, empty
-    double propellant = 0;           // PropellantResource1, kg
+    double propellant = 0;           // PropellantResource1, kg: the tank every thruster draws from
+    double second_tank = 0;          // PropellantResource2, kg: a tank no thruster draws from
     double isp = 0;                  // Isp, m/s
     double max_hover_thrust = 0;     // MaxHoverThrust, N
     double max_attitude_thrust = 0;  // MaxAttitudeThrust, N
+    // Inertia, m^2 per unit mass; all 0: the host's 2 x Size on each axis.
+    double inertia[3] = {0, 0, 0};
+    // TouchdownPoints, three points in the vessel's frame; none given: the
+    // craft touches at the one point below its centre.
+    bool has_touchdown_points = false;
+    double touchdown_points[3][3] = {};
 };
 
 // The craft the host makes from those keys: one hover engine at the centre
 // pushing up (none without hover thrust), and the host's default attitude
 // set: for each turn two thrusters of half the attitude thrust, Size from
-// the centre, and moments of inertia 2 x Size m^2 per unit mass.
+// the centre, and moments of inertia 2 x Size m^2 per unit mass unless
+// Inertia says otherwise.
 Craft ConfiguredCraft(const CraftConfig& config);
 // Adds two opposite thrusters of the group that turn the craft about one
 // axis: one at +arm along axis `along` pushing along +`push`, the other at

@@ -25,7 +25,7 @@ sim::Craft Lander(double hover_thrust, double propellant)
 {
     sim::Craft craft;
     craft.empty_mass = 5000;
-    craft.propellant = propellant;
+    sim::SetPropellant(craft, propellant);
     craft.pmi[0] = craft.pmi[1] = craft.pmi[2] = 2;
     for (int i = 0; i < 2 && hover_thrust > 0; ++i) {
         sim::Thruster hover;
@@ -79,7 +79,7 @@ const Start Starts[] = {
     {"no-hover", 100, -300, 0, 0, 0, 4000, true, 0, ReasonNoHoverEngines},
     {"no-target", 100, -300, 0, 0, 22000, 4000, false, 0, ReasonNoTarget},
     {"far-side", 100, -300, 0, 0, 22000, 4000, true, 180, ReasonBeyondReach},
-    {"little-propellant", 1000, -3000, -4000, 30, 22000, 600, true, 0, ReasonTooLittlePropellant},
+    {"little-propellant", 1000, -3000, -4000, 30, 22000, 300, true, 0, ReasonTooLittlePropellant},
     {"landed", 0, -300, 0, 0, 22000, 4000, true, 0, ReasonLanded},
 };
 
@@ -161,7 +161,7 @@ TEST_P(AutolandFlight, LandsOrRefuses)
 {
     const Start& start = GetParam();
     sim::Vessel& vessel = Place(start);
-    const double propellant = vessel.craft.propellant;
+    const double propellant = vessel.craft.Propellant();
     EXPECT_TRUE(host_.PressKey(*autoland_display_, OAPI_KEY_E));
     const AutolandStatus* status = AutolandStatusOf(vessel.object);
     ASSERT_NE(status, nullptr);
@@ -170,7 +170,7 @@ TEST_P(AutolandFlight, LandsOrRefuses)
         EXPECT_EQ(status->reason, start.refusal) << ReasonText(status->reason);
         EXPECT_NE(Page().find(ReasonText(start.refusal)), std::string::npos) << Page();
         host_.Step(0.02, 50);
-        EXPECT_EQ(vessel.craft.group_levels[THGROUP_HOVER], 0) << "a refused autoland commands nothing";
+        EXPECT_EQ(sim::GroupLevel(vessel.craft, THGROUP_HOVER), 0) << "a refused autoland commands nothing";
         return;
     }
     EXPECT_NE(status->phase, PhaseOff) << ReasonText(status->reason);
@@ -204,14 +204,14 @@ TEST_P(AutolandFlight, LandsOrRefuses)
     printf("%s: down in %.1f s, %.2f m from the target, vertical %.2f m/s, horizontal %.3f m/s, tilt %.2f deg "
            "(at most %.1f on the way), propellant used %.0f kg\n",
            start.label, time, miss, v[1], horizontal, vessel.craft.touchdown_tilt, most_tilt,
-           propellant - vessel.craft.propellant);
+           propellant - vessel.craft.Propellant());
     EXPECT_GT(most_tilt, 2.0) << "the horizontal is flown by tilting";
     EXPECT_LE(miss, 1.0);
     EXPECT_LE(fabs(v[1]), 0.5);
     EXPECT_LE(horizontal, 0.2);
     EXPECT_LE(vessel.craft.touchdown_tilt, 3.0);
     EXPECT_EQ(status->phase, PhaseTouchdown);
-    EXPECT_EQ(vessel.craft.group_levels[THGROUP_HOVER], 0) << "engines off on the ground";
+    EXPECT_EQ(sim::GroupLevel(vessel.craft, THGROUP_HOVER), 0) << "engines off on the ground";
     // What its page reports of the touchdown (the real hosts' flights read
     // it there): the contact as the host had it, to the host's last step.
     printf("  reported: vertical %.3f, horizontal %.3f, tilt %.2f after %.1f s\n", status->touchdown_vertical,
@@ -243,7 +243,7 @@ TEST_F(AutolandWorld, LetGo)
         host_.Step(0.02, 500);
         const AutolandStatus* status = AutolandStatusOf(vessel.object);
         ASSERT_NE(status->phase, PhaseOff);
-        EXPECT_GT(vessel.craft.group_levels[THGROUP_HOVER], 0);
+        EXPECT_GT(sim::GroupLevel(vessel.craft, THGROUP_HOVER), 0);
         if (by_button) {
             EXPECT_TRUE(host_.PressButton(*autoland_display_, 1, PANEL_MOUSE_LBDOWN));
         } else {
@@ -254,7 +254,7 @@ TEST_F(AutolandWorld, LetGo)
         EXPECT_NE(Page().find("Let go by the pilot"), std::string::npos);
         for (int i = 0; i < 100; ++i) {
             host_.Step(0.02);
-            for (const auto& level : vessel.craft.group_levels) ASSERT_EQ(level.second, 0) << "group " << level.first;
+            for (const sim::Thruster& thruster : vessel.craft.thrusters) ASSERT_EQ(thruster.level, 0) << "group " << thruster.group;
         }
     }
 }
@@ -271,7 +271,7 @@ TEST_F(AutolandWorld, OtherBody)
     const AutolandStatus* status = AutolandStatusOf(vessel.object);
     EXPECT_EQ(status->phase, PhaseOff);
     EXPECT_EQ(status->reason, ReasonOtherBody);
-    EXPECT_EQ(vessel.craft.group_levels[THGROUP_HOVER], 0);
+    EXPECT_EQ(sim::GroupLevel(vessel.craft, THGROUP_HOVER), 0);
     EXPECT_NE(Page().find("Target on another body"), std::string::npos);
 }
 
@@ -302,6 +302,102 @@ TEST_F(AutolandWorld, SlowTurningLander)
     EXPECT_LE(vessel.craft.touchdown_tilt, 3.0);
 }
 
+// The propellant that counts is what the hover engines draw. With their
+// tank empty and the attitude thrusters' full it refuses; with propellant
+// but a shut exhaust (a closed door) it lets go at once instead of flying
+// on; at its reserve it lands where it is; and contact with the ground in
+// any phase ends the flight with the engines off, a fast one reported.
+class AutolandPropellant : public AutolandWorld {
+protected:
+    // The quick lander with its attitude thrusters on a second tank.
+    static sim::Craft TwoTanks(double hover_tank, double attitude_tank)
+    {
+        sim::Craft craft = Lander(22000, hover_tank);
+        craft.tanks.push_back(sim::Tank{attitude_tank, attitude_tank});
+        for (sim::Thruster& thruster : craft.thrusters) {
+            if (thruster.group != THGROUP_HOVER) thruster.tank = 1;
+        }
+        return craft;
+    }
+    const AutolandStatus* Engage(const Start& start, const sim::Craft& craft)
+    {
+        sim::Vessel& vessel = Place(start, &craft);
+        vessel_ = &vessel;
+        EXPECT_TRUE(host_.PressKey(*autoland_display_, OAPI_KEY_E));
+        return AutolandStatusOf(vessel.object);
+    }
+    // Steps until the autoland is off or down, at most the given time.
+    double Fly(const AutolandStatus* status, double seconds)
+    {
+        double time = 0;
+        while (time < seconds && status->phase != PhaseOff && status->phase != PhaseTouchdown) {
+            host_.Step(0.02);
+            time += 0.02;
+        }
+        return time;
+    }
+    sim::Vessel* vessel_ = nullptr;
+};
+
+TEST_F(AutolandPropellant, HoverTankEmpty)
+{
+    const AutolandStatus* status = Engage(Starts[0], TwoTanks(0, 500));
+    EXPECT_EQ(status->phase, PhaseOff);
+    EXPECT_EQ(status->reason, ReasonNoHoverPropellant);
+    EXPECT_NE(Page().find("No propellant for the hover engines"), std::string::npos) << Page();
+    host_.Step(0.02, 50);
+    for (const sim::Thruster& thruster : vessel_->craft.thrusters) EXPECT_EQ(thruster.level, 0);
+}
+
+TEST_F(AutolandPropellant, NoThrust)
+{
+    const AutolandStatus* status = Engage(Starts[1], TwoTanks(4000, 500));
+    ASSERT_EQ(status->phase, PhaseApproach) << ReasonText(status->reason);
+    host_.Step(0.02, 500);
+    for (sim::Thruster& thruster : vessel_->craft.thrusters) thruster.shut = thruster.group == THGROUP_HOVER;
+    const double time = Fly(status, 5);
+    EXPECT_EQ(status->phase, PhaseOff);
+    EXPECT_EQ(status->reason, ReasonNoHoverThrust);
+    EXPECT_LE(time, 1.0) << "let go within a second";
+    EXPECT_NE(Page().find("Hover engines give no thrust"), std::string::npos) << Page();
+    for (const sim::Thruster& thruster : vessel_->craft.thrusters) EXPECT_EQ(thruster.level, 0);
+}
+
+TEST_F(AutolandPropellant, ReserveLandsHere)
+{
+    // 5 km out with enough to land from there, not to get there.
+    const Start start = {"reserve", 300, -5000, 0, 0, 22000, 600, true, 0, NoReason};
+    const AutolandStatus* status = Engage(start, Lander(22000, 600));
+    ASSERT_EQ(status->phase, PhaseApproach) << ReasonText(status->reason);
+    const double time = Fly(status, 900);
+    host_.Step(0.02, 2);
+    ASSERT_EQ(status->phase, PhaseTouchdown) << PhaseName(status->phase) << " after " << time << " s";
+    EXPECT_EQ(status->note, NoteReserveLanding);
+    EXPECT_NE(Page().find("Reserve: landing here"), std::string::npos) << Page();
+    EXPECT_GT(vessel_->craft.Propellant(), 0) << "never dry in the air";
+    EXPECT_LE(fabs(vessel_->craft.touchdown_velocity[1]), 0.5);
+    EXPECT_GT(status->distance, 100) << "short of the target";
+}
+
+TEST_F(AutolandPropellant, ContactInAnyPhase)
+{
+    // 2 m up and falling at 12 m/s, 3 km out: down in the approach, hard.
+    const Start start = {"falling", 2, -3000, 0, 0, 22000, 4000, true, 0, NoReason};
+    sim::Vessel& vessel = Place(start);
+    vessel.state.vu = -12;
+    ASSERT_TRUE(host_.PressKey(*autoland_display_, OAPI_KEY_E));
+    const AutolandStatus* status = AutolandStatusOf(vessel.object);
+    ASSERT_EQ(status->phase, PhaseApproach) << ReasonText(status->reason);
+    Fly(status, 10);
+    EXPECT_EQ(status->phase, PhaseTouchdown);
+    EXPECT_EQ(status->note, NoteHardContact);
+    EXPECT_GT(status->touchdown_vertical, 5);
+    EXPECT_NE(Page().find("Hard contact at"), std::string::npos) << Page();
+    host_.Step(0.02, 50);
+    for (const sim::Thruster& thruster : vessel.craft.thrusters) EXPECT_EQ(thruster.level, 0);
+    EXPECT_TRUE(vessel.craft.landed) << "the host calls it landed once nothing fires";
+}
+
 // Without Tarvik the autoland says so and commands nothing.
 TEST_F(AutolandWorld, NoTarvik)
 {
@@ -320,7 +416,7 @@ TEST_F(AutolandWorld, NoTarvik)
     EXPECT_EQ(AutolandStatusOf(vessel->object)->reason, ReasonNoTarvik);
     EXPECT_NE(Page().find("Tarvik is not loaded"), std::string::npos);
     host_.Step(0.02, 10);
-    EXPECT_EQ(vessel->craft.group_levels[THGROUP_HOVER], 0);
+    EXPECT_EQ(sim::GroupLevel(vessel->craft, THGROUP_HOVER), 0);
     host_.StopAddons();
 }
 

@@ -8,24 +8,28 @@ host's folder under Xvfb, presses the display's keys and buttons, and checks
 what the host shows (the display read back with tesseract) and what it writes
 (its log, the settings file, its scenario saves); with the autoland beside
 Tarvik it lands the lander on Tarvik's target from the autoland's two
-starts, and films the near one's landing for the manual (autoland-landing.webp). Screenshots and the text read
-from them stay in FOLDER. Exit status 0 when every check holds, 1 when
+starts, and films the near one's landing for the manual (autoland-landing.webp); and it lands the
+host's own DeltaGlider and ShuttleA from four starts each, several hosts at a time, each flight a
+run of this script of its own (--flight SCENARIO, its screenshots in FOLDER/craft/SCENARIO).
+Screenshots and the text read from them stay in FOLDER. Exit status 0 when every check holds, 1 when
 one fails, 77 when a tool it needs is missing.
 """
 
 import argparse
+import fcntl
 import os
 import re
 import shutil
+import subprocess
 import sys
 import time
 
 from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from host_driver import LEFT_DISPLAY, RIGHT_DISPLAY, WINDOW, flying, fresh_host_folder, squeeze  # noqa: E402
-from real_host import (check_landing, fly, great_circle, land_with_autoland, mfd_block, number_after,  # noqa: E402
-                       read_file)
+from host_driver import HOST_LOG, LEFT_DISPLAY, RIGHT_DISPLAY, WINDOW, flying, fresh_host_folder, squeeze  # noqa: E402
+from real_host import (Craft, autoland_page, check_landing, check_refused, fly, great_circle,  # noqa: E402
+                       land_with_autoland, mfd_block, number_after, read_file)
 
 # The left display's buttons in the host's window: TGT, CUR, MEM down its
 # left column, PWR below it.
@@ -339,15 +343,159 @@ def autoland(args, screen, checks):
             check_landing(checks, label, folder, page, BRIGHTON, MOON_RADIUS)
 
 
+# The host's own craft, built with it from the port's vessels archive: their names in the
+# scenarios, classes and tanks (the hover engines draw from the main tank, the attitude
+# thrusters from the RCS tank: Src/Vessel/DeltaGlider/DeltaGlider.cpp, ShuttleA/ShuttleA.cpp).
+CRAFT = (Craft("DG", "DeltaGlider", (("main", 12900.0), ("RCS", 600.0)), "the DeltaGlider"),
+         Craft("SA", "ShuttleA", (("main", 71500.0), ("RCS", 2700.0)), "the ShuttleA"))
+# Their starts (Tarvik/Autoland<class><start>.scn): 300 m up and 300 m away at rest with the
+# target to the side, the same with it ahead, 1 km up and 5 km away flying toward it, and on the
+# ground with the main tank empty; each with how the pilot engages the autoland.
+CRAFT_STARTS = (("", "button"), ("Ahead", "key"), ("Far", "key"), ("Empty", "key"))
+EMPTY_START = "Empty"
+# The empty start: where the craft stands (300 m west of the target), its tanks, and what the
+# autoland must say.
+EMPTY_PLACE = (-33.4506279, 41.1184069)
+EMPTY_LEVELS = {0: 0.0, 1: 1.0}
+EMPTY_REASON = "No propellant for the hover engines"
+# After the refusal the host runs on at ten times the normal rate for this long (s), time
+# for a craft that was flown to fall, before the quicksave shows where it is.
+REFUSED_WATCH = 5.0
+# Hosts flying at once: each takes about three cores and its screen reads more; more at a
+# time would slow every host's frames, and so lengthen its steps.
+PARALLEL_FLIGHTS = 4
+# The longest a landing may take, at the rates land_with_autoland flies it (s of the clock).
+CRAFT_FLIGHT_SECONDS = 240
+CRAFT_MODULE = os.path.join("Modules", "libDeltaGlider.so")
+
+
+def craft(args, screen, checks):
+    """The host's own DeltaGlider and ShuttleA landed by the autoland, several hosts at a time."""
+    if not os.path.exists(os.path.join(args.host, CRAFT_MODULE)):
+        print("the host's craft skipped: the host was built without them (its vessels archive, "
+              "orbiter-linux-vessels.tar.xz, beside the source archive: docs/hosting.md)")
+        return
+    flights = ["Tarvik/Autoland%s%s" % (c.vessel_class, start) for c in CRAFT for start, _ in CRAFT_STARTS]
+    command = [sys.executable, os.path.abspath(__file__), "--host", args.host, "--plugin", args.plugin,
+               "--autoland", args.autoland]
+    waiting, running, ended = list(flights), {}, {}
+    while waiting or running:
+        while waiting and len(running) < PARALLEL_FLIGHTS:
+            scenario = waiting.pop(0)
+            work = os.path.join(args.work, "craft", scenario.split("/")[1])
+            os.makedirs(work, exist_ok=True)
+            output = open(os.path.join(work, "flight.txt"), "w+")
+            running[scenario] = (subprocess.Popen(command + ["--work", work, "--flight", scenario], stdout=output,
+                                                  stderr=subprocess.STDOUT), output)
+        time.sleep(0.5)
+        for scenario, (process, output) in list(running.items()):
+            if process.poll() is not None:
+                output.seek(0)
+                ended[scenario] = (process.returncode, output.read())
+                output.close()
+                del running[scenario]
+    for scenario in flights:
+        status, text = ended[scenario]
+        print(text.rstrip())
+        # Its own checks printed above say what failed; any other end is shown here.
+        checks.check("%s: every check of its flight holds" % scenario.split("/")[1], status == 0,
+                     "(its checks above)" if status == 1 else text[-2000:])
+
+
+class PhaseLog:
+    """Prints each phase the page shows as it comes, with the clock's seconds since the first
+    poll and the page's distance and height then: where a flight that fails went wrong."""
+
+    def __init__(self, label):
+        self.label = label
+        self.phase = None
+        self.start = time.monotonic()
+
+    def offer(self, page):
+        if page["phase"] != self.phase:
+            self.phase = page["phase"]
+            print("%s: %s at %.0f s, %s m from the target, %s m up" % (self.label, self.phase,
+                  time.monotonic() - self.start, page["distance"], page["height"]))
+
+
+def without_pad_refuel(folder):
+    """The base's pads refuel a craft landed on them, and the target is on one: off in this
+    folder's master configuration, so that the saves after the touchdown keep what was burnt."""
+    config = os.path.join(folder, "Orbiter_NG.cfg")
+    text = read_file(config)
+    with open(config, "w", encoding="latin-1", newline="") as f:
+        f.write("RefuelOnPad = FALSE\n" + text)
+
+
+def start_lock(work):
+    """Held while a host of a parallel flight starts: every host logs to one file, which is made
+    anew for each so that the start is read from the starting host's own lines."""
+    lock = open(os.path.join(os.path.dirname(os.path.abspath(work)), "host-start.lock"), "w")
+    fcntl.flock(lock, fcntl.LOCK_EX)
+    if os.path.exists(HOST_LOG):
+        os.remove(HOST_LOG)
+    return lock
+
+
+def craft_flight(args, screen, checks):
+    """One start of one of the host's own craft, as a pilot flies it."""
+    scenario = args.flight
+    label = scenario.split("/")[1]
+    vessel = next(c for c in CRAFT if label.startswith("Autoland" + c.vessel_class))
+    start = label[len("Autoland" + vessel.vessel_class):]
+    engage = dict(CRAFT_STARTS)[start]
+    folder = fresh_host_folder(args.host, args.plugin, args.work)
+    install_autoland(folder, args.autoland)
+    without_pad_refuel(folder)
+    lock = start_lock(args.work)
+    with flying(screen, folder, scenario, args.work) as host:
+        lock.close()
+        checks.check("%s: the host loaded both plug-ins and the craft" % label,
+                     "Failed loading module" not in host.printed(), host.printed()[-2000:])
+        text = squeeze(host.read(label + "-start", RIGHT_DISPLAY, "Phase: OFF"))
+        checks.check("%s: the autoland's display on the right, off" % label,
+                     "Tarvik Autoland" in text and "Phase: OFF" in text, text)
+        host.host_key("ctrl+p")
+        host.host_key("t")  # ten times the normal rate
+        if engage == "button":
+            host.click(*ENG_BUTTON)
+            host.move_mouse(*BOX_PLACE)
+        else:
+            host.right_key("e")
+        if start == EMPTY_START:
+            seen = squeeze(host.read(label + "-refused", RIGHT_DISPLAY, EMPTY_REASON))
+            print("%s: the page: %s" % (label, " | ".join(seen.splitlines())))
+            time.sleep(REFUSED_WATCH)
+            page = autoland_page(seen)
+        else:
+            page, seen = land_with_autoland(host, lambda: squeeze(host.read(label + "-flight", RIGHT_DISPLAY)),
+                                            seconds=CRAFT_FLIGHT_SECONDS, on_poll=PhaseLog(label).offer)
+            print("%s: the page at the end: %s" % (label, " | ".join(seen.splitlines())))
+            checks.check("%s: the autoland flies to a touchdown" % label, page["phase"] == "TOUCHDOWN", seen)
+        host.host_key("ctrl+s", pause=1.0)
+        checks.check("%s: Ctrl+Q ends the host" % label, host.quit() == 0, host.printed()[-2000:])
+    if start == EMPTY_START:
+        check_refused(checks, label, folder, seen, EMPTY_REASON, vessel, EMPTY_PLACE, MOON_RADIUS, EMPTY_LEVELS)
+    elif page["phase"] == "TOUCHDOWN":
+        check_landing(checks, label, folder, page, BRIGHTON, MOON_RADIUS, vessel)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--host", required=True)
     parser.add_argument("--plugin", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--autoland", required=True, help="libTarvikAutoland.so for the host")
+    parser.add_argument("--flight", help="only this scenario of the host's own craft (a part of the craft's flights)")
+    parser.add_argument("--parts", help="only these parts, by their functions' names, comma-separated")
     args = parser.parse_args()
-    return fly((landing, two_displays, edited_settings, autoland, frame_time), args, ("Xvfb", "xdotool", "import", "tesseract"),
-               WINDOW)
+    tools = ("Xvfb", "xdotool", "import", "tesseract")
+    if args.flight:
+        return fly((craft_flight,), args, tools, WINDOW)
+    parts = (landing, two_displays, edited_settings, autoland, craft, frame_time)
+    if args.parts:
+        parts = tuple(part for part in parts if part.__name__ in args.parts.split(","))
+    return fly(parts, args, tools, WINDOW)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@ Ctrl+Q and the end, the screen read back with tesseract, the checks and their
 report, and the geometry a flight compares the display with.
 """
 
+import collections
 import contextlib
 import glob
 import math
@@ -231,9 +232,11 @@ def fly(parts, args, tools, screen_size):
 # ---------------------------------------------------------------------------
 # The autoland's landings: what its page says and what the host saved.
 
-def vessel_block(scenario_text, name):
-    """The lines of a saved vessel's block (NAME:CLASS to END) as a dict of key -> rest of line."""
-    match = re.search(r"^%s:\S+\r?\n(.*?)^END" % re.escape(name), scenario_text, re.S | re.M)
+def vessel_block(scenario_text, name, vessel_class=None):
+    """The lines of a saved vessel's block (NAME:CLASS to END) as a dict of key -> rest of line;
+    with vessel_class, only a block of that class."""
+    kind = re.escape(vessel_class) if vessel_class else r"\S+"
+    match = re.search(r"^%s:%s\r?\n(.*?)^END" % (re.escape(name), kind), scenario_text, re.S | re.M)
     items = {}
     for line in (match.group(1) if match else "").splitlines():
         parts = line.strip().split(None, 1)
@@ -276,8 +279,12 @@ def saved_place(block):
 
 def propellant_level(block):
     """The first tank's level (0 to 1) in a saved vessel's block."""
-    match = re.search(r"0:([\d.]+)", block.get("PRPLEVEL", ""))
-    return float(match.group(1)) if match else None
+    return propellant_levels(block).get(0)
+
+
+def propellant_levels(block):
+    """Each tank's level (0 to 1) in a saved vessel's block, by the host's tank index."""
+    return {int(index): float(level) for index, level in re.findall(r"(\d+):([\d.]+)", block.get("PRPLEVEL", ""))}
 
 
 def saved_mjd(scenario_text):
@@ -359,16 +366,18 @@ def land_with_autoland(host, read_page, seconds=150, on_poll=None):
 TOUCHDOWN_LIMITS = {"miss": 1.0, "vertical": 0.5, "horizontal": 0.2, "tilt": 3.0}
 
 
-def check_touchdown(checks, label, page, place, target, radius, used, host_seconds):
+def check_touchdown(checks, label, page, place, target, radius, used, host_seconds, tanks_used=None):
     """The landing within the limits, and its figures printed: the place (from the host's save)
-    against the target, the page's speeds and tilt at the contact, the propellant used and the
-    time."""
+    against the target, the page's speeds and tilt at the contact, the propellant used (with
+    tanks_used, what each tank gave) and the time."""
     miss = surface_distance(place, target, radius)
     shown = {key: "?" if page[key] is None else "%.*f" % (places, page[key])
              for key, places in (("time", 1), ("vertical", 2), ("horizontal", 3), ("tilt", 1))}
+    by_tank = "" if tanks_used is None else " (%s)" % ", ".join("%s %.1f" % item for item in tanks_used)
     print("%s: down %.2f m from the target after %s s (the host's clock: %.1f s), vertical %s m/s, "
-          "horizontal %s m/s, tilt %s deg, propellant used %.1f kg"
-          % (label, miss, shown["time"], host_seconds, shown["vertical"], shown["horizontal"], shown["tilt"], used))
+          "horizontal %s m/s, tilt %s deg, propellant used %.1f kg%s"
+          % (label, miss, shown["time"], host_seconds, shown["vertical"], shown["horizontal"], shown["tilt"], used,
+             by_tank))
     checks.check("%s: down within %.1f m of the target (%.2f m)" % (label, TOUCHDOWN_LIMITS["miss"], miss),
                  miss <= TOUCHDOWN_LIMITS["miss"], "at %s, the target %s" % (place, target))
     for key, name in (("vertical", "vertical speed"), ("horizontal", "horizontal speed"), ("tilt", "tilt")):
@@ -380,29 +389,82 @@ def check_touchdown(checks, label, page, place, target, radius, used, host_secon
 LANDER_PROPELLANT = 1000.0  # kg, Config/Vessels/TarvikLander.cfg
 START_MJD = 51544.5         # the autoland's scenarios' date
 
+# A craft the autoland lands: its name in the scenarios, its class, its tanks' capacities (kg)
+# in the order the host numbers them (a save's PRPLEVEL) with a name for each, and how the
+# checks speak of it.
+Craft = collections.namedtuple("Craft", "name vessel_class tanks noun")
+LANDER = Craft("Lander", "TarvikLander", (("tank", LANDER_PROPELLANT),), "the lander")
 
-def check_landing(checks, label, folder, page, target, radius):
+
+def quicksaves(folder):
+    return glob.glob(os.path.join(folder, "Scenarios", "Quicksave", "**", "*.scn"), recursive=True)
+
+
+def propellant_used(craft, start_levels, block):
+    """The propellant (kg) each of the craft's tanks gave from the levels it started with to those
+    of a saved block, as (tank, kg) pairs, or None when the block has no levels."""
+    levels = propellant_levels(block)
+    if not levels:
+        return None
+    return [(name, capacity * (start_levels.get(index, 1.0) - levels.get(index, 0.0)))
+            for index, (name, capacity) in enumerate(craft.tanks)]
+
+
+def check_landing(checks, label, folder, page, target, radius, craft=LANDER, start_levels=None):
     """The landing as the host saved it (its quicksave taken at the touchdown, and its save at
-    the end of the session) with the page's figures, against the touchdown's limits."""
-    saves = glob.glob(os.path.join(folder, "Scenarios", "Quicksave", "**", "*.scn"), recursive=True)
+    the end of the session) with the page's figures, against the touchdown's limits. The craft
+    started with its tanks full, or at start_levels (tank index -> level)."""
+    saves = quicksaves(folder)
     checks.check("%s: the host's quicksave at the touchdown" % label, len(saves) == 1, saves)
     if len(saves) != 1:
         return
     quicksave = read_file(saves[0])
-    touched = vessel_block(quicksave, "Lander")
-    # At its end the Linux port has the lander landed, in its place on the ground (on the base's
-    # pad there, which refuels it: the propellant is the quicksave's); the Windows core still has
-    # it at rest on its touchdown points, where it came down.
-    ended = vessel_block(read_file(os.path.join(folder, "Scenarios", "(Current state).scn")), "Lander")
+    touched = vessel_block(quicksave, craft.name, craft.vessel_class)
+    # At its end the Linux port has the craft landed, in its place on the ground (on the base's
+    # pad there, which refuels it: the propellant is the quicksave's), or, while it settles, still
+    # on its touchdown points; the Windows core still has it at rest there, where it came down.
+    ended = vessel_block(read_file(os.path.join(folder, "Scenarios", "(Current state).scn")), craft.name,
+                         craft.vessel_class)
     landed_block = ended if ended.get("STATUS", "").startswith("Landed") else touched
     if "RPOS" not in landed_block and "POS" not in landed_block:
-        checks.check("%s: the host saved the lander" % label, False, quicksave[:3000])
+        checks.check("%s: the host saved %s" % (label, craft.noun), False, quicksave[:3000])
         return
     place, landed, tilt = saved_place(landed_block)
-    checks.check("%s: the host's save has the lander on the Moon, upright (%.1f deg)" % (label, tilt),
+    checks.check("%s: the host's save has %s on the Moon, upright (%.1f deg)" % (label, craft.noun, tilt),
                  tilt < TOUCHDOWN_LIMITS["tilt"] and (landed or "Moon" in touched.get("STATUS", "")),
                  ended or touched)
-    level = propellant_level(touched)
+    used = propellant_used(craft, start_levels or {}, touched)
     check_touchdown(checks, label, page, place, target, radius,
-                    LANDER_PROPELLANT * (1 - level) if level is not None else float("nan"),
-                    (saved_mjd(quicksave) - START_MJD) * 86400)
+                    sum(kg for _, kg in used) if used is not None else float("nan"),
+                    (saved_mjd(quicksave) - START_MJD) * 86400, used if len(craft.tanks) > 1 else None)
+
+
+# A refused craft stays where it stood: its place in the save no farther from its start (m) than
+# the host's own settling on its touchdown points moves it.
+REFUSED_DRIFT = 1.0
+
+
+def check_refused(checks, label, folder, seen, reason, craft, start, radius, start_levels):
+    """A start the autoland refused: the page (its text, seen) says so with the reason, and the
+    host's quicksave taken after it shows the craft still landed where it stood, upright, nothing
+    burnt from its tanks: nothing fell."""
+    page = autoland_page(seen)
+    checks.check("%s: refused, the page off" % label, page["phase"] == "OFF", seen)
+    checks.check("%s: the page gives the reason %r" % (label, reason), reason in re.sub(r"\s+", " ", seen), seen)
+    saves = quicksaves(folder)
+    checks.check("%s: the host's quicksave after the refusal" % label, len(saves) == 1, saves)
+    if len(saves) != 1:
+        return
+    block = vessel_block(read_file(saves[0]), craft.name, craft.vessel_class)
+    if "RPOS" not in block and "POS" not in block:
+        checks.check("%s: the host saved %s" % (label, craft.noun), False, read_file(saves[0])[:3000])
+        return
+    place, landed, tilt = saved_place(block)
+    moved = surface_distance(place, start, radius)
+    used = propellant_used(craft, start_levels, block) or []
+    print("%s: %s after the refusal: %s, %.2f m from where it stood, tilt %.1f deg, propellant used %s"
+          % (label, craft.noun, block.get("STATUS", "?"), moved, tilt,
+             ", ".join("%s %.1f kg" % item for item in used) or "?"))
+    checks.check("%s: %s still stands where it stood, upright (%.2f m, %.1f deg)" % (label, craft.noun, moved, tilt),
+                 landed and moved <= REFUSED_DRIFT and tilt < TOUCHDOWN_LIMITS["tilt"], block)
+    checks.check("%s: nothing burnt" % label, used and all(abs(kg) < 0.05 for _, kg in used), used)

@@ -1,0 +1,133 @@
+// Every gain and threshold of the autoland's guidance, with the reason for
+// its value. Lengths in m, speeds in m/s, accelerations in m/s^2, angles in
+// degrees, times in s, gains per second. What depends on the craft (its
+// hover thrust, mass, each axis's turning) is read from the host each step
+// and scales the values here; nothing assumes one craft.
+#ifndef TARVIK_AUTOLAND_LIMITS_H
+#define TARVIK_AUTOLAND_LIMITS_H
+
+namespace autoland_limits {
+
+// ---- Engaging -------------------------------------------------------------
+
+// Beyond this the target is not flown to: the flight is a hop at low height,
+// and farther away the level-plane guidance no longer matches the sphere.
+const double MaxRange = 30000;
+// Hover thrust needed over the weight: less leaves nothing to stop a descent.
+const double MinThrustToWeight = 1.1;
+
+// ---- The approach ---------------------------------------------------------
+
+const double MaxApproachSpeed = 40;
+// The approach's horizontal speed is a share of the distance left, so the
+// craft slows as it nears the target, and never more than MaxApproachSpeed.
+const double ApproachSpeedPerMetre = 0.2;
+const double MaxApproachTilt = 20;
+// The braking is planned with this share of what MaxApproachTilt could
+// give: the rest is margin for the turn into the braking attitude.
+const double BrakingShare = 0.4;
+// Braking is announced once the stop needs the slower speed, inside this.
+const double BrakingRange = 2000;
+// The safe height rises with the distance (a tenth of it) above the hover
+// height, and is sought at this gain, climbing no faster than MaxClimb.
+const double SafeHeightPerMetre = 0.1;
+const double SafeHeightGain = 0.2;
+const double MaxClimb = 2;
+// The hover begins this close to the target and this slow.
+const double HoverEntryDistance = 1.5;
+const double HoverEntrySpeed = 0.3;
+
+// ---- Over the target ------------------------------------------------------
+
+const double HoverHeight = 15;
+const double MaxFineTilt = 5;
+// The last metres are flown nearly upright, so that no leg touches first.
+const double MaxTouchdownTilt = 2;
+const double TouchdownTiltHeight = 3;
+// Held above the target this long, steady, before the descent.
+const double HoverHold = 3;
+// Steady means within these of the target for a craft that turns as fast
+// as TurnReference (below); a slower one holds less tightly, and its test
+// widens with it, up to DescentTolerance.
+const double SteadyDistance = 0.3;
+const double SteadySpeed = 0.08;
+const double SteadyClimb = 0.2;
+// The hover lasts at most this long: then the craft descends if it is this
+// close to the target and slow, and otherwise says why and keeps trying
+// while its reserve lasts.
+const double MaxHoverTime = 60;
+const double DescentTolerance = 1.0;
+const double DescentToleranceSpeed = 0.3;
+// The hover's height is held at this gain, climbing at most HoverClimb.
+const double HoverHeightGain = 0.4;
+const double HoverClimb = 1;
+// Drifted this far or this fast in the descent: back to the hover, unless
+// below ClimbBackHeight, where climbing again costs more than it mends.
+const double DescentDriftDistance = 2;
+const double DescentDriftSpeed = 0.5;
+const double ClimbBackHeight = 5;
+// The descent: a quarter of the height each second, at least the touchdown
+// speed, at most MaxDescentRate (MaxReserveDescentRate when the reserve
+// lands it from wherever it is).
+const double DescentRatePerMetre = 0.25;
+const double TouchdownSpeed = 0.3;
+const double MaxDescentRate = 1.5;
+const double MaxReserveDescentRate = 15;
+// The engines stop this close to the ground, where the fall left adds what
+// 2 cm add on the Moon: 0.25 m/s to the touchdown speed.
+const double EnginesOffFallSpeed = 0.25;
+
+// ---- The loops ------------------------------------------------------------
+
+// How fast the horizontal speed is asked to change is set by the slowest
+// axis the horizontal control needs (pitch or bank, the weaker direction):
+// a craft that turns as fast as TurnReference (rad/s^2, the real hosts'
+// TarvikLander) gets the full gains below; a slower one gains in proportion
+// to the square root of its turning, the rate at which it can change its
+// tilt by TurnReferenceTilt. Asked for more, its tilt lags the speed loop and
+// it swings about the target.
+const double TurnReference = 0.08;
+const double FineVelocityGain = 0.8;
+const double ApproachVelocityGain = 0.6;
+// The position loop at half the speed loop's gain: a well damped pair.
+const double PositionToVelocityGain = 0.5;
+const double MaxFineSpeed = 1;
+// The vertical speed loop, and how much of the gravity it may take away
+// when sinking (the rest keeps the craft upright and steerable).
+const double VerticalGain = 1.0;
+const double MaxSinkShare = 0.8;
+// The attitude: a turn of the thrust axis asked at RateGain, no faster than
+// MaxTurnRate nor than the weaker side can stop with half its angular
+// acceleration; the thrusters close the rate at AttitudeRateGain.
+const double RateGain = 1.5;
+const double MaxTurnRate = 0.25;
+const double AttitudeRateGain = 4.0;
+
+// ---- Propellant and thrust ------------------------------------------------
+
+// The reserve: the propellant to land from where the craft is, its descent
+// at the reserve's rates, ReserveMargin times as long and ReserveExtraTime
+// more, the horizontal speed stopped too. At the reserve it lands where it
+// is.
+const double ReserveMargin = 1.3;
+const double ReserveExtraTime = 15;
+// The hover engines give no thrust: asked at least NoThrustMinLevel, they
+// gave less than NoThrustShare of it for NoThrustTime (a tank the host no
+// longer feeds them from, a closed door, a failure).
+const double NoThrustMinLevel = 0.02;
+const double NoThrustShare = 0.25;
+const double NoThrustTime = 0.5;
+
+// ---- The ground -----------------------------------------------------------
+
+// Resting on the ground in any phase: the lowest touchdown point within
+// RestHeight of it and the vertical speed within RestSpeed.
+const double RestHeight = 0.1;
+const double RestSpeed = 0.1;
+// A contact faster than this is reported as a hard contact: three times the
+// landing's limit.
+const double HardContactSpeed = 1.5;
+
+}  // namespace autoland_limits
+
+#endif
