@@ -34,9 +34,9 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from wine_host import flying, fresh_host_folder  # noqa: E402
-from real_host import (Checks, Screen, check_landing, check_touchdown, fly, great_circle,  # noqa: E402
-                       land_with_autoland, mfd_block, number_after, read_file, read_text, saved_mjd, saved_place,
-                       squeeze, surface_distance, vessel_block)
+from real_host import (Checks, Craft, Screen, check_landing, check_refused, fly, great_circle,  # noqa: E402
+                       land_with_autoland, mfd_block, number_after, quicksaves, read_file, read_text, squeeze,
+                       vessel_block)
 
 # The screen: the core's 1280 x 800 render window, which Wine places at
 # (3, 22) on a screen without a window manager.
@@ -387,30 +387,29 @@ def autoland(args, screen, checks):
             check_landing(checks, label, folder, page, BRIGHTON, MOON_RADIUS)
 
 
-# The host's own craft: each start's scenario, the craft's name in it, how the pilot engages
-# the autoland, and what must come of it (a landing, or the refusal's reason on the page).
-CRAFT_STARTS = (
-    ("Tarvik/AutolandDeltaGlider", "DG", "button", "land"),
-    ("Tarvik/AutolandDeltaGliderAhead", "DG", "key", "land"),
-    ("Tarvik/AutolandDeltaGliderFar", "DG", "key", "land"),
-    ("Tarvik/AutolandDeltaGliderEmpty", "DG", "key", "No propellant for the hover engines"),
-    ("Tarvik/AutolandShuttleA", "SA", "button", "land"),
-    ("Tarvik/AutolandShuttleAAhead", "SA", "key", "land"),
-    ("Tarvik/AutolandShuttleAFar", "SA", "key", "land"),
-    ("Tarvik/AutolandShuttleAEmpty", "SA", "key", "No propellant for the hover engines"),
-)
-# Their tanks in the order the craft make them (PRPLEVEL's indices), kg: the main tank, which
-# the hover engines draw from, then the RCS tank (DeltaGlider.h: TANK1 + TANK2 without the
-# scramjets, RCS_FUEL_CAPACITY; ShuttleA.h: MAX_MAIN_FUEL, MAX_RCS_FUEL).
-CRAFT_TANKS = {"DG": (12900.0, 600.0), "SA": (71500.0, 2700.0)}
-# A craft standing on the ground that the autoland refuses stays where it stood: metres its
-# place may differ between the start and the save (the host settles it on its touchdown points).
-STANDING_STILL = 0.5
-TOUCHDOWN_TILT = 3.0  # degrees: the touchdown's limit (real_host.TOUCHDOWN_LIMITS)
-START_MJD = 51544.5   # the scenarios' date
-# The slowest start (the ShuttleA from afar, its pitch six times slower than its bank) with
-# several cores sharing the machine: seconds of the machine's clock from ENG to the touchdown.
+# The host's own craft, built for this core from the release's vessels archive: their names in
+# the scenarios, classes and tanks (the hover engines draw from the main tank, the attitude
+# thrusters from the RCS tank: Src/Vessel/DeltaGlider/DeltaGlider.cpp, ShuttleA/ShuttleA.cpp).
+CRAFT = (Craft("DG", "DeltaGlider", (("main", 12900.0), ("RCS", 600.0)), "the DeltaGlider"),
+         Craft("SA", "ShuttleA", (("main", 71500.0), ("RCS", 2700.0)), "the ShuttleA"))
+# Their starts (Tarvik/Autoland<class><start>.scn, shared with the Linux port): 300 m up and
+# 300 m away at rest with the target to the side, the same with it ahead, 1 km up and 5 km away
+# flying toward it, and on the ground with the main tank empty; each with how the pilot engages
+# the autoland (its ENG button, or its key E with the right Shift).
+CRAFT_STARTS = (("", "button"), ("Ahead", "key"), ("Far", "key"), ("Empty", "key"))
+EMPTY_START = "Empty"
+# The empty start: where the craft stands (300 m west of the target), its tanks, and what the
+# autoland must say.
+EMPTY_PLACE = (-33.4506279, 41.1184069)
+EMPTY_LEVELS = {0: 0.0, 1: 1.0}
+EMPTY_REASON = "No propellant for the hover engines"
+# After the refusal the core runs on at ten times the normal rate for this long (s), time for
+# a craft that was flown to fall, before the quicksave shows where it is.
+REFUSED_WATCH = 5.0
+# The longest a landing may take from ENG to the touchdown, at the rates land_with_autoland
+# flies it, with several cores sharing the machine (s of the machine's clock).
 CRAFT_FLIGHT_SECONDS = 300
+CRAFT_MODULE = os.path.join("Modules", "DeltaGlider.dll")
 
 
 class LaneOutput:
@@ -428,84 +427,85 @@ class LaneOutput:
         self.real.flush()
 
 
-def tank_levels(block):
-    """A saved craft's tank levels (0 to 1) by tank index."""
-    return {int(index): float(level) for index, level in re.findall(r"(\d+):([\d.]+)", block.get("PRPLEVEL", ""))}
+class PhaseLog:
+    """Prints each phase the page shows as it comes, with the clock's seconds since the first
+    poll and the page's distance and height then: where a flight that fails went wrong."""
+
+    def __init__(self, label):
+        self.label = label
+        self.phase = None
+        self.start = time.monotonic()
+
+    def offer(self, page):
+        if page["phase"] != self.phase:
+            self.phase = page["phase"]
+            print("%s: %s at %.0f s, %s m from the target, %s m up" % (self.label, self.phase,
+                  time.monotonic() - self.start, page["distance"], page["height"]))
 
 
-def craft_flight(args, screen, lane, start, checks):
-    """One start of a craft: the autoland engaged as a pilot engages it, then what the page and
-    the core's save say."""
-    scenario, name, engage, expect = start
+def craft_flight(args, screen, lane, scenario, checks):
+    """One start of one of the host's own craft, as a pilot flies it: the autoland engaged on its
+    display, then what its page and the core's saves say."""
     label = scenario.split("/")[1]
+    vessel = next(c for c in CRAFT if label.startswith("Autoland" + c.vessel_class))
+    start = label[len("Autoland" + vessel.vessel_class):]
+    engage = dict(CRAFT_STARTS)[start]
     work = os.path.join(args.work, "lane%d" % lane)
     folder = fresh_host_folder(args.host, args.plugin, work)
     install_autoland(folder, args.autoland)
-    started = vessel_block(read_file(os.path.join(folder, "Scenarios", scenario + ".scn")), name)
     with flying(args.release, screen, folder, scenario, work, os.path.join(work, "wineprefix")) as host:
         log = host.log()
-        checks.check("%s: the core loads the craft" % label,
-                     re.search(r"Module (DeltaGlider|ShuttleA)\.dll \.+ \[Build", log) is not None, log)
+        checks.check("%s: the core loads %s" % (label, vessel.noun),
+                     re.search(r"Module %s\.dll \.+ \[Build" % vessel.vessel_class, log) is not None, log)
         checks.check("%s: the core's log has no error" % label, re.search(r"error|failed", log, re.I) is None, log)
         text = wait_drawn(folder, "display1", "Phase: OFF")
-        checks.check("%s: the autoland's display on the right, off" % label, "Phase: OFF" in text, text)
+        checks.check("%s: the autoland's display on the right, off" % label,
+                     text.startswith("Tarvik Autoland") and "Phase: OFF" in text, text)
         host.host_key("ctrl+p")
         host.host_key("t")  # ten times the normal rate, for the approach
         if engage == "button":
             click(host, RIGHT_TGT_BUTTON)
         else:
             host.host_key("Shift_R+e")
-        page, seen = land_with_autoland(host, lambda: "\n".join(drawn(folder, "display1")), CRAFT_FLIGHT_SECONDS)
+        read_page = lambda: "\n".join(drawn(folder, "display1"))  # noqa: E731
+        if start == EMPTY_START:
+            seen = wait_drawn(folder, "display1", EMPTY_REASON)
+            time.sleep(REFUSED_WATCH)
+        else:
+            page, seen = land_with_autoland(host, read_page, CRAFT_FLIGHT_SECONDS, PhaseLog(label).offer)
+            checks.check("%s: the autoland flies to a touchdown" % label, page["phase"] == "TOUCHDOWN", seen)
+        print("%s: the page at the end: %s" % (label, " | ".join(seen.splitlines())))
         host.screenshot(label)
         host.host_key("ctrl+s", pause=1.5)
         checks.check("%s: Ctrl+Q ends the core" % label, host.quit() == 0, host.printed()[-2000:])
-    saves = glob.glob(os.path.join(folder, "Scenarios", "Quicksave", "**", "*.scn"), recursive=True)
-    saved = read_file(saves[0]) if len(saves) == 1 else ""
-    block = vessel_block(saved, name)
-    if expect == "land":
-        checks.check("%s: the autoland flies to a touchdown" % label, page["phase"] == "TOUCHDOWN", seen)
-        if page["phase"] != "TOUCHDOWN":
-            print("%s: the page at the end:\n%s\nthe craft in the host's save:\n%s"
-                  % (label, seen, "\n".join("  %s %s" % item for item in block.items())))
-            return
-        if "RPOS" not in block and "POS" not in block:
-            checks.check("%s: the host's quicksave at the touchdown has the craft" % label, False, saved[:3000])
-            return
-        place, landed, tilt = saved_place(block)
-        checks.check("%s: the host's save has the craft upright (%.1f deg)" % (label, tilt),
-                     tilt <= TOUCHDOWN_TILT, block)
-        before, after = tank_levels(started), tank_levels(block)
-        used = [(before.get(i, 0.0) - after.get(i, 0.0)) * capacity for i, capacity in enumerate(CRAFT_TANKS[name])]
-        print("%s: propellant used: main tank %.1f kg, RCS tank %.1f kg" % (label, used[0], used[1]))
-        check_touchdown(checks, label, page, place, BRIGHTON, MOON_RADIUS, sum(used),
-                        (saved_mjd(saved) - START_MJD) * 86400)
+    if start == EMPTY_START:
+        check_refused(checks, label, folder, seen, EMPTY_REASON, vessel, EMPTY_PLACE, MOON_RADIUS, EMPTY_LEVELS)
+    elif page["phase"] == "TOUCHDOWN":
+        check_landing(checks, label, folder, page, BRIGHTON, MOON_RADIUS, vessel)
     else:
-        checks.check("%s: the autoland refuses: %s" % (label, expect), page["phase"] == "OFF" and expect in seen, seen)
-        place, landed, tilt = saved_place(block) if block else ((None, None), False, None)
-        start_place = tuple(float(value) for value in started["POS"].split()[:2])
-        moved = surface_distance(place, start_place, MOON_RADIUS) if place[0] is not None else float("inf")
-        checks.check("%s: the craft stands where it stood (%.2f m), upright" % (label, moved),
-                     moved <= STANDING_STILL and tilt is not None and tilt <= TOUCHDOWN_TILT, block)
-        print("%s: refused with the page saying:\n%s" % (label, seen))
+        saves = quicksaves(folder)
+        block = vessel_block(read_file(saves[0]), vessel.name, vessel.vessel_class) if len(saves) == 1 else {}
+        print("%s: %s in the core's save: %s" % (label, vessel.noun, "; ".join("%s %s" % i for i in block.items())))
 
 
 def craft(args, screen, checks):
     """The host's own DeltaGlider and ShuttleA landed by the autoland from each start, side by side."""
-    lanes = max(1, min(args.lanes, len(CRAFT_STARTS)))
-    results = [None] * len(CRAFT_STARTS)
+    flights = ["Tarvik/Autoland%s%s" % (c.vessel_class, start) for c in CRAFT for start, _ in CRAFT_STARTS]
+    lanes = max(1, min(args.lanes, len(flights)))
+    results = [None] * len(flights)
     output = LaneOutput(sys.stdout)
 
     def lane(number):
         own_screen = Screen(SCREEN)
         try:
-            for index in range(number, len(CRAFT_STARTS), lanes):
+            for index in range(number, len(flights), lanes):
                 flight_checks, buffer = Checks(), io.StringIO()
                 output.buffers[threading.get_ident()] = buffer
                 begun = time.monotonic()
                 try:
-                    craft_flight(args, own_screen, number, CRAFT_STARTS[index], flight_checks)
+                    craft_flight(args, own_screen, number, flights[index], flight_checks)
                 except Exception as error:  # a core that does not start fails its start, not the others
-                    flight_checks.check("%s: flown" % CRAFT_STARTS[index][0], False, repr(error))
+                    flight_checks.check("%s: flown" % flights[index], False, repr(error))
                 print("(%.0f s of the machine's clock)" % (time.monotonic() - begun))
                 results[index] = (flight_checks, buffer.getvalue())
         finally:
@@ -521,10 +521,10 @@ def craft(args, screen, checks):
             thread.join()
     finally:
         sys.stdout = output.real
-    for start, result in zip(CRAFT_STARTS, results):
-        print("- " + start[0])
+    for scenario, result in zip(flights, results):
+        print("- " + scenario)
         if result is None:
-            checks.check("%s: flown" % start[0], False, "its lane ended first")
+            checks.check("%s: flown" % scenario, False, "its lane ended first")
             continue
         sys.stdout.write(result[1])
         checks.failures.extend(result[0].failures)
@@ -547,7 +547,7 @@ def main():
         return 77
     tools = ("Xvfb", "xdotool", "import", "tesseract", "wine", "wineserver")
     if args.craft:
-        if not os.path.exists(os.path.join(args.host, "Modules", "DeltaGlider.dll")):
+        if not os.path.exists(os.path.join(args.host, CRAFT_MODULE)):
             print("skipped: the host's own craft are not in %s (./run host-windows-build needs the craft's "
                   "archive and the Linux port's, see docs/hosting.md)" % args.host)
             return 77
