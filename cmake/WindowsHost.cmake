@@ -45,14 +45,15 @@ if(NOT TARVIK_SANITIZE AND NOT TARVIK_COVERAGE)
     endif()
   endforeach()
   # The host's own DeltaGlider and ShuttleA, built for the 2024 release's 32-bit core only,
-  # landed by the 32-bit autoland from each of their starts.
+  # landed by the 32-bit autoland from each of their starts, four cores at a time (a core under
+  # Wine keeps about one processor busy).
   set(_craft_core ${TARVIK_HOST_WINDOWS_DIR}/2024-i686)
   if(TARVIK_HOST_WINDOWS_DIR AND EXISTS ${_craft_core}/out/Orbiter.exe)
     add_test(NAME windows-host.flight-craft
       COMMAND ${TARVIK_WEB_PYTHON} ${CMAKE_SOURCE_DIR}/tests/windows-host/flight_test.py --craft
               --host ${_craft_core}/host --plugin ${_dll32} --autoland ${TARVIK_WINDOWS_BUILD_DIR}/plugin/TarvikAutoland.dll
-              --release 2024 --work ${CMAKE_BINARY_DIR}/windows-host/craft)
-    set_tests_properties(windows-host.flight-craft PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
+              --release 2024 --lanes 4 --work ${CMAKE_BINARY_DIR}/windows-host/craft)
+    set_tests_properties(windows-host.flight-craft PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77 PROCESSORS 4)
   else()
     add_test(NAME windows-host.flight-craft COMMAND ${CMAKE_COMMAND} -E echo
       "skipped: the host's Windows core 2024-i686 is not built (./run host-windows-build needs its source archives, see docs/hosting.md)")

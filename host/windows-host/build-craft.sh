@@ -46,7 +46,7 @@ python3 "$HERE/casefix.py" "$B/casefix" "$V/DeltaGlider" "$V/ShuttleA" "$V/Commo
   "$STAND_IN" >/dev/null
 rm -rf "$B/casefix/lua"; ln -s "$CORE/../src/Orbitersdk/include/Lua" "$B/casefix/lua"  # <lua/lua.h>: the folder is Lua
 
-# ---- meshc, for this machine; the DeltaGlider's mesh headers ----
+# ---- meshc, for this machine; the craft's mesh headers ----
 g++ -O1 -w -I"$L/Src/Orbiter" -o "$B/meshc" "$L/Utils/meshc/meshc.cpp" "$L/Utils/meshc/Mesh.cpp"
 # (as their CMake files run it: mesh, the names' suffix, header)
 mesh_header() {
@@ -63,10 +63,11 @@ mesh_header shuttlea ShuttleA/Meshes/ShuttleA.msh - meshres.h
 # ---- Lua 5.1 as a static library for the core's target ----
 LUA_SOURCES="lapi lauxlib lbaselib lcode ldblib ldebug ldo ldump lfunc lgc linit liolib llex lmathlib lmem loadlib
  lobject lopcodes loslib lparser lstate lstring lstrlib ltable ltablib ltm lundump lvm lzio"
+PIDS=()
 for f in $LUA_SOURCES; do
-  clang $CF_C -c "$L/Extern/lua-5.1.5/src/$f.c" -o "$B/obj/lua_$f.obj" &
+  clang $CF_C -c "$L/Extern/lua-5.1.5/src/$f.c" -o "$B/obj/lua_$f.obj" & PIDS+=($!)
 done
-wait
+for pid in "${PIDS[@]}"; do wait "$pid"; done
 llvm-lib-14 /out:"$B/obj/lua.lib" "$B/obj"/lua_*.obj
 
 # ---- resources: backslash paths made Linux's; MFC's afxres.h, which one includes ----
