@@ -496,7 +496,7 @@ def craft(args, screen, checks):
     output = LaneOutput(sys.stdout)
 
     def lane(number):
-        own_screen = Screen(SCREEN)
+        own_screen = screen if number == 0 else Screen(SCREEN)  # the first lane flies on the part's screen
         try:
             for index in range(number, len(flights), lanes):
                 flight_checks, buffer = Checks(), io.StringIO()
@@ -510,7 +510,8 @@ def craft(args, screen, checks):
                 results[index] = (flight_checks, buffer.getvalue())
         finally:
             output.buffers.pop(threading.get_ident(), None)
-            own_screen.close()
+            if own_screen is not screen:
+                own_screen.close()
 
     sys.stdout = output
     try:
