@@ -56,10 +56,20 @@ if(TARVIK_LINUX_PORT_DIR AND EXISTS ${_port_sdk}/lib/libOrbitersdk.a AND NOT TAR
             --host ${TARVIK_LINUX_PORT_DIR} --plugin $<TARGET_FILE:TarvikMFD-linux-port>
             --autoland $<TARGET_FILE:TarvikAutoland-linux-port>
             --work ${CMAKE_BINARY_DIR}/linux-port)
-  # One host at a time: it always logs to the same file.
+  # The host's own DeltaGlider and ShuttleA landed by the autoland, four hosts at a time (each
+  # started alone); skipped when the host was built without them.
+  add_test(NAME linux-port.craft
+    COMMAND ${TARVIK_WEB_PYTHON} ${CMAKE_SOURCE_DIR}/tests/linux-port/flight_test.py --craft
+            --host ${TARVIK_LINUX_PORT_DIR} --plugin $<TARGET_FILE:TarvikMFD-linux-port>
+            --autoland $<TARGET_FILE:TarvikAutoland-linux-port>
+            --work ${CMAKE_BINARY_DIR}/linux-port)
+  # The host's flights one after the other: every host logs to the same file.
   set_tests_properties(linux-port.flight PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77 RESOURCE_LOCK linux-port-host)
+  set_tests_properties(linux-port.craft PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77 RESOURCE_LOCK linux-port-host)
 elseif(NOT TARVIK_SANITIZE AND NOT TARVIK_COVERAGE)
-  add_test(NAME linux-port.flight COMMAND ${CMAKE_COMMAND} -E echo
-    "skipped: the host's Linux port is not built (./run host-build needs its source archive, see docs/hosting.md)")
-  set_tests_properties(linux-port.flight PROPERTIES SKIP_REGULAR_EXPRESSION "skipped:")
+  foreach(_flight flight craft)
+    add_test(NAME linux-port.${_flight} COMMAND ${CMAKE_COMMAND} -E echo
+      "skipped: the host's Linux port is not built (./run host-build needs its source archive, see docs/hosting.md)")
+    set_tests_properties(linux-port.${_flight} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped:")
+  endforeach()
 endif()

@@ -23,7 +23,7 @@ linux_port_build() {
   }
   local vessels
   vessels=$(find_linux_port_vessels) ||
-    echo "host-build: the host's craft (orbiter-linux-vessels.tar.xz) not found beside $archive: building without them" >&2
+    echo "host-build: the host's craft (orbiter-linux-vessels.tar.xz) not found (TARVIK_LINUX_PORT_VESSELS, or beside the source archive): building without them" >&2
   local out="$ROOT/build/linux-port"
   local stamp_text
   stamp_text=$( { sha256sum "$archive" | cut -d' ' -f1

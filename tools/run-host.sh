@@ -3,7 +3,9 @@
 # plug-in built for it, both in a fresh copy of the host's folder in
 # build/linux-port/flying/, with TarvikAutoland beside Tarvik. SCENARIO is a
 # scenario of Tarvik's world: Tarvik/Landing (the default), Tarvik/TwoDisplays,
-# or the autoland's Tarvik/Autoland and Tarvik/AutolandFar. The host starts
+# or the autoland's Tarvik/Autoland and Tarvik/AutolandFar, and its starts of
+# the host's own craft, Tarvik/AutolandDeltaGlider and Tarvik/AutolandShuttleA
+# (each also with Ahead, Far and Empty after it). The host starts
 # paused: Ctrl+P runs it; left Shift with a key is a key of the left display,
 # right Shift of the right one (the autoland's, E to engage it).
 # Sourced by ./run, which has already checked the packages.

@@ -8,11 +8,13 @@ host's folder under Xvfb, presses the display's keys and buttons, and checks
 what the host shows (the display read back with tesseract) and what it writes
 (its log, the settings file, its scenario saves); with the autoland beside
 Tarvik it lands the lander on Tarvik's target from the autoland's two
-starts, and films the near one's landing for the manual (autoland-landing.webp); and it lands the
-host's own DeltaGlider and ShuttleA from four starts each, several hosts at a time, each flight a
-run of this script of its own (--flight SCENARIO, its screenshots in FOLDER/craft/SCENARIO).
-Screenshots and the text read from them stay in FOLDER. Exit status 0 when every check holds, 1 when
-one fails, 77 when a tool it needs is missing.
+starts, and films the near one's landing for the manual (autoland-landing.webp).
+With --craft it lands the host's own DeltaGlider and ShuttleA instead, from
+four starts each, several hosts at a time, each flight a run of this script
+of its own (--flight SCENARIO, its screenshots in FOLDER/craft/NAME).
+Screenshots and the text read from them stay in FOLDER. Exit status 0 when
+every check holds, 1 when one fails, 77 when a tool it needs is missing (or,
+with --craft, when the host was built without its craft).
 """
 
 import argparse
@@ -27,7 +29,8 @@ import time
 from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from host_driver import HOST_LOG, LEFT_DISPLAY, RIGHT_DISPLAY, WINDOW, flying, fresh_host_folder, squeeze  # noqa: E402
+from host_driver import (HOST_LOG, LEFT_DISPLAY, RIGHT_DISPLAY, WINDOW, Host, flying, fresh_host_folder,  # noqa: E402
+                         squeeze)
 from real_host import (Craft, autoland_page, check_landing, check_refused, fly, great_circle,  # noqa: E402
                        land_with_autoland, mfd_block, number_after, read_file)
 
@@ -330,7 +333,7 @@ def autoland(args, screen, checks):
                 host.right_key("e")
             film = Film(os.path.join(args.work, label + "-flight.png")) if scenario == FILM_SCENARIO else None
             page, seen = land_with_autoland(host, lambda: squeeze(host.read(label + "-flight", RIGHT_DISPLAY)),
-                                            on_poll=film.offer if film else None)
+                                            on_poll=film.offer if film else None, normal_rate=Host.normal_rate)
             if film is not None:
                 film.end()
                 film.save(os.path.join(args.work, FILM_NAME))
@@ -371,10 +374,6 @@ CRAFT_MODULE = os.path.join("Modules", "libDeltaGlider.so")
 
 def craft(args, screen, checks):
     """The host's own DeltaGlider and ShuttleA landed by the autoland, several hosts at a time."""
-    if not os.path.exists(os.path.join(args.host, CRAFT_MODULE)):
-        print("the host's craft skipped: the host was built without them (its vessels archive, "
-              "orbiter-linux-vessels.tar.xz, beside the source archive: docs/hosting.md)")
-        return
     flights = ["Tarvik/Autoland%s%s" % (c.vessel_class, start) for c in CRAFT for start, _ in CRAFT_STARTS]
     command = [sys.executable, os.path.abspath(__file__), "--host", args.host, "--plugin", args.plugin,
                "--autoland", args.autoland]
@@ -403,13 +402,20 @@ def craft(args, screen, checks):
 
 
 class PhaseLog:
-    """Prints each phase the page shows as it comes, with the clock's seconds since the first
-    poll and the page's distance and height then: where a flight that fails went wrong."""
+    """Each read of the page, with the clock's seconds since the first, in a file (pages.txt in
+    the flight's folder); and each phase as it comes, printed with the page's distance and height
+    then: where a flight that fails went wrong."""
 
-    def __init__(self, label):
+    def __init__(self, label, path):
         self.label = label
         self.phase = None
         self.start = time.monotonic()
+        self.file = open(path, "w")
+
+    def read(self, text):
+        self.file.write("%6.1f %s\n" % (time.monotonic() - self.start, " | ".join(text.splitlines())))
+        self.file.flush()
+        return text
 
     def offer(self, page):
         if page["phase"] != self.phase:
@@ -468,8 +474,11 @@ def craft_flight(args, screen, checks):
             time.sleep(REFUSED_WATCH)
             page = autoland_page(seen)
         else:
-            page, seen = land_with_autoland(host, lambda: squeeze(host.read(label + "-flight", RIGHT_DISPLAY)),
-                                            seconds=CRAFT_FLIGHT_SECONDS, on_poll=PhaseLog(label).offer)
+            log = PhaseLog(label, os.path.join(args.work, "pages.txt"))
+            def read_page():
+                return log.read(squeeze(host.read(label + "-flight", RIGHT_DISPLAY)))
+            page, seen = land_with_autoland(host, read_page, seconds=CRAFT_FLIGHT_SECONDS, on_poll=log.offer,
+                                            normal_rate=Host.normal_rate)
             print("%s: the page at the end: %s" % (label, " | ".join(seen.splitlines())))
             checks.check("%s: the autoland flies to a touchdown" % label, page["phase"] == "TOUCHDOWN", seen)
         host.host_key("ctrl+s", pause=1.0)
@@ -486,16 +495,19 @@ def main():
     parser.add_argument("--plugin", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--autoland", required=True, help="libTarvikAutoland.so for the host")
-    parser.add_argument("--flight", help="only this scenario of the host's own craft (a part of the craft's flights)")
-    parser.add_argument("--parts", help="only these parts, by their functions' names, comma-separated")
+    parser.add_argument("--craft", action="store_true", help="the host's own craft's flights, and nothing else")
+    parser.add_argument("--flight", help="one of the craft's flights: its scenario (Tarvik/Autoland...)")
     args = parser.parse_args()
     tools = ("Xvfb", "xdotool", "import", "tesseract")
     if args.flight:
         return fly((craft_flight,), args, tools, WINDOW)
-    parts = (landing, two_displays, edited_settings, autoland, craft, frame_time)
-    if args.parts:
-        parts = tuple(part for part in parts if part.__name__ in args.parts.split(","))
-    return fly(parts, args, tools, WINDOW)
+    if args.craft:
+        if not os.path.exists(os.path.join(args.host, CRAFT_MODULE)):
+            print("skipped: the host was built without its own craft (the port's vessels archive, "
+                  "orbiter-linux-vessels.tar.xz, beside its source archive: docs/hosting.md)")
+            return 77
+        return fly((craft,), args, tools, WINDOW)
+    return fly((landing, two_displays, edited_settings, autoland, frame_time), args, tools, WINDOW)
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@ from its files.
 """
 
 import os
+import re
 import subprocess
 import sys
 import time
@@ -22,6 +23,9 @@ WINDOW = (1280, 800)
 # cockpit: left, top, right, bottom.
 LEFT_DISPLAY = (48, 378, 433, 763)
 RIGHT_DISPLAY = (848, 378, 1233, 763)
+# Where the host shows its time rate, right of its clock at the top right ("10x"; nothing at the
+# normal rate).
+RATE_REGION = (1212, 34, 1262, 54)
 # The host's log, always this file.
 HOST_LOG = "/tmp/Orbiter.log"
 
@@ -97,6 +101,25 @@ class Host(HostRun):
         time.sleep(0.08)
         self.xdotool("mouseup", "1")
         time.sleep(pause)
+
+    def time_rate(self):
+        """The time rate the host shows, 1 when it shows none."""
+        match = re.search(r"([\d.]+)\s*x", read_text(self.screenshot("rate"), RATE_REGION, self.work, "rate"))
+        try:
+            return float(match.group(1)) if match else 1.0
+        except ValueError:
+            return None
+
+    def normal_rate(self, attempts=3):
+        """Back to the normal rate (R from ten times), pressed again while the host still shows
+        another: a busy host has missed it."""
+        self.host_key("r")
+        for _ in range(attempts):
+            rate = self.time_rate()
+            if rate == 1.0:
+                return
+            if rate is not None:
+                self.host_key("r" if rate > 1 else "t")
 
     def read(self, name, region, expected=None, seconds=6.0):
         """The text in a region of the screen, as tesseract reads it (one string of lines).

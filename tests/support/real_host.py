@@ -336,11 +336,12 @@ NEAR_TARGET = 150  # m
 NEAR_GROUND = 40   # m
 
 
-def land_with_autoland(host, read_page, seconds=150, on_poll=None):
+def land_with_autoland(host, read_page, seconds=150, on_poll=None, normal_rate=None):
     """Follows an engaged autoland on its page (read_page gives the page's text) to its
     touchdown, at ten times the normal rate until it nears the target: the page's figures at
     the end, and its text. on_poll, when given, is called with the page's figures after each
-    read (the last one at the touchdown too)."""
+    read (the last one at the touchdown too); normal_rate, when given, is called (with the host)
+    to go back to the normal rate in place of the key R alone."""
     page, seen, slowed = {}, "", False
     engaged = time.monotonic()
     while time.monotonic() < engaged + seconds:
@@ -354,7 +355,10 @@ def land_with_autoland(host, read_page, seconds=150, on_poll=None):
         near = (page["distance"] is not None and page["distance"] < NEAR_TARGET) or \
                (page["height"] is not None and page["height"] < NEAR_GROUND)
         if not slowed and (near or page["phase"] in ("HOVER", "DESCENT", "TOUCHDOWN")):
-            host.host_key("r")
+            if normal_rate is not None:
+                normal_rate(host)
+            else:
+                host.host_key("r")
             slowed = True
         if page["phase"] == "TOUCHDOWN" and page["vertical"] is not None:
             break
