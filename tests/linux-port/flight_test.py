@@ -351,10 +351,15 @@ def autoland(args, screen, checks):
 # thrusters from the RCS tank: Src/Vessel/DeltaGlider/DeltaGlider.cpp, ShuttleA/ShuttleA.cpp).
 CRAFT = (Craft("DG", "DeltaGlider", (("main", 12900.0), ("RCS", 600.0)), "the DeltaGlider"),
          Craft("SA", "ShuttleA", (("main", 71500.0), ("RCS", 2700.0)), "the ShuttleA"))
-# Their starts (Tarvik/Autoland<class><start>.scn): 300 m up and 300 m away at rest with the
-# target to the side, the same with it ahead, 1 km up and 5 km away flying toward it, and on the
-# ground with the main tank empty; each with how the pilot engages the autoland.
-CRAFT_STARTS = (("", "button"), ("Ahead", "key"), ("Far", "key"), ("Empty", "key"))
+# Their starts (Tarvik/Autoland<class><start>.scn): 1 km up and 5 km away flying toward the
+# target, 300 m up and 300 m away at rest with the target to the side, the same with it ahead,
+# and on the ground with the main tank empty (the longest flights first: four hosts at a time
+# end the sooner); each with how the pilot engages the autoland, and whether the flight starts at
+# ten times the normal rate. A near start is flown at the normal rate from its start, the far
+# one's approach at ten times and from its braking on at the normal rate: the page is read every
+# second or so, and seconds apart on a busy machine, too late to slow a faster flight before
+# the ground (a ShuttleA met it 4 m off, tilted, at ten times).
+CRAFT_STARTS = (("Far", "key", True), ("", "button", False), ("Ahead", "key", False), ("Empty", "key", True))
 EMPTY_START = "Empty"
 # The empty start: where the craft stands (300 m west of the target), its tanks, and what the
 # autoland must say.
@@ -368,13 +373,13 @@ REFUSED_WATCH = 5.0
 # time would slow every host's frames, and so lengthen its steps.
 PARALLEL_FLIGHTS = 4
 # The longest a landing may take, at the rates land_with_autoland flies it (s of the clock).
-CRAFT_FLIGHT_SECONDS = 240
+CRAFT_FLIGHT_SECONDS = 330
 CRAFT_MODULE = os.path.join("Modules", "libDeltaGlider.so")
 
 
 def craft(args, screen, checks):
     """The host's own DeltaGlider and ShuttleA landed by the autoland, several hosts at a time."""
-    flights = ["Tarvik/Autoland%s%s" % (c.vessel_class, start) for c in CRAFT for start, _ in CRAFT_STARTS]
+    flights = ["Tarvik/Autoland%s%s" % (c.vessel_class, start) for start, _, _ in CRAFT_STARTS for c in CRAFT]
     command = [sys.executable, os.path.abspath(__file__), "--host", args.host, "--plugin", args.plugin,
                "--autoland", args.autoland]
     waiting, running, ended = list(flights), {}, {}
@@ -399,6 +404,11 @@ def craft(args, screen, checks):
         # Its own checks printed above say what failed; any other end is shown here.
         checks.check("%s: every check of its flight holds" % scenario.split("/")[1], status == 0,
                      "(its checks above)" if status == 1 else text[-2000:])
+
+
+def braking(page):
+    """From the braking on, the flight goes at the normal rate."""
+    return page["phase"] in ("BRAKING", "HOVER", "DESCENT", "TOUCHDOWN")
 
 
 class PhaseLog:
@@ -449,7 +459,7 @@ def craft_flight(args, screen, checks):
     label = scenario.split("/")[1]
     vessel = next(c for c in CRAFT if label.startswith("Autoland" + c.vessel_class))
     start = label[len("Autoland" + vessel.vessel_class):]
-    engage = dict(CRAFT_STARTS)[start]
+    engage, warped = next((how, warped) for name, how, warped in CRAFT_STARTS if name == start)
     folder = fresh_host_folder(args.host, args.plugin, args.work)
     install_autoland(folder, args.autoland)
     without_pad_refuel(folder)
@@ -462,7 +472,8 @@ def craft_flight(args, screen, checks):
         checks.check("%s: the autoland's display on the right, off" % label,
                      "Tarvik Autoland" in text and "Phase: OFF" in text, text)
         host.host_key("ctrl+p")
-        host.host_key("t")  # ten times the normal rate
+        if warped:
+            host.host_key("t")  # ten times the normal rate
         if engage == "button":
             host.click(*ENG_BUTTON)
             host.move_mouse(*BOX_PLACE)
@@ -478,7 +489,7 @@ def craft_flight(args, screen, checks):
             def read_page():
                 return log.read(squeeze(host.read(label + "-flight", RIGHT_DISPLAY)))
             page, seen = land_with_autoland(host, read_page, seconds=CRAFT_FLIGHT_SECONDS, on_poll=log.offer,
-                                            normal_rate=Host.normal_rate)
+                                            normal_rate=Host.normal_rate, warped=warped, slow_when=braking)
             print("%s: the page at the end: %s" % (label, " | ".join(seen.splitlines())))
             checks.check("%s: the autoland flies to a touchdown" % label, page["phase"] == "TOUCHDOWN", seen)
         host.host_key("ctrl+s", pause=1.0)

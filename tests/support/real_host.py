@@ -336,13 +336,16 @@ NEAR_TARGET = 150  # m
 NEAR_GROUND = 40   # m
 
 
-def land_with_autoland(host, read_page, seconds=150, on_poll=None, normal_rate=None):
+def land_with_autoland(host, read_page, seconds=150, on_poll=None, normal_rate=None, warped=True, slow_when=None):
     """Follows an engaged autoland on its page (read_page gives the page's text) to its
     touchdown, at ten times the normal rate until it nears the target: the page's figures at
     the end, and its text. on_poll, when given, is called with the page's figures after each
     read (the last one at the touchdown too); normal_rate, when given, is called (with the host)
-    to go back to the normal rate in place of the key R alone."""
-    page, seen, slowed = {}, "", False
+    to go back to the normal rate in place of the key R alone. warped False: the flight is at
+    the normal rate from its start, and stays there. slow_when, when given, says from the page's
+    figures when to go back to the normal rate (by default near the target or the ground, or
+    from the hover on)."""
+    page, seen, slowed = {}, "", not warped
     engaged = time.monotonic()
     while time.monotonic() < engaged + seconds:
         seen = read_page()
@@ -352,9 +355,13 @@ def land_with_autoland(host, read_page, seconds=150, on_poll=None, normal_rate=N
         # Off once the page has had the time to show it engaged: refused, or let go.
         if page["phase"] == "OFF" and time.monotonic() > engaged + 5:
             break
-        near = (page["distance"] is not None and page["distance"] < NEAR_TARGET) or \
-               (page["height"] is not None and page["height"] < NEAR_GROUND)
-        if not slowed and (near or page["phase"] in ("HOVER", "DESCENT", "TOUCHDOWN")):
+        if slow_when is not None:
+            near = slow_when(page)
+        else:
+            near = (page["distance"] is not None and page["distance"] < NEAR_TARGET) or \
+                   (page["height"] is not None and page["height"] < NEAR_GROUND) or \
+                   page["phase"] in ("HOVER", "DESCENT", "TOUCHDOWN")
+        if not slowed and near:
             if normal_rate is not None:
                 normal_rate(host)
             else:
