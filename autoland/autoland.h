@@ -6,10 +6,15 @@
 // opcPreStep: the hover engines hold the vertical, the attitude thrusters
 // tilt the vessel for the horizontal. Phases: approach at a safe height,
 // braking, hover above the target, vertical descent, touchdown, engines off.
-// It refuses to engage, or lets go, when it cannot land safely, and says
-// why; it keeps the propellant to land from where it is, and lands there
-// when the rest is spent. Every gain and threshold is in limits.h. Its display mode "Tarvik Autoland" (key K) shows the status and has
-// the buttons ENG (key E) and OFF (key X).
+// What the craft can do (hover thrust, mass, each attitude axis's turning,
+// the propellant its hover engines draw) is read from the host each step,
+// and the loops are set from it: any craft with hover engines and attitude
+// thrusters that can hold its weight is flown. It refuses to engage, or
+// lets go, when it cannot land safely, and says why; it keeps the
+// propellant to land from where it is, and lands there when the rest is
+// spent; contact with the ground ends the flight in any phase. Every gain
+// and threshold is in limits.h. Its display mode "Tarvik Autoland" (key K)
+// shows the status and has the buttons ENG (key E) and OFF (key X).
 //
 // Plain and small: module-wide fixed tables and free functions, one class
 // (the display), no exceptions, no allocation but the display instances.

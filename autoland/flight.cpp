@@ -192,7 +192,7 @@ double SlowestTurn(const Readings& r)
 // craft that turns as fast as TurnReference or faster).
 double TurnShare(const Readings& r)
 {
-    return Clamp(sqrt(SlowestTurn(r) / TurnReference), 0.05, 1);
+    return Clamp(sqrt(SlowestTurn(r) / TurnReference), MinTurnShare, 1);
 }
 
 // East and north metres from the vessel to the target on the level plane.
@@ -230,8 +230,8 @@ double HorizontalSpeed(const Readings& r)
 // The fastest descent that can still be stopped in the height left.
 double DescentLimit(double height, double spare_acceleration)
 {
-    const double braking = Clamp(0.5 * spare_acceleration, 0.1, 1.0);
-    return Clamp(sqrt(2 * braking * (height > 0 ? height : 0)), TouchdownSpeed, 15);
+    const double braking = Clamp(DescentBrakingShare * spare_acceleration, MinDescentBraking, MaxDescentBraking);
+    return Clamp(sqrt(2 * braking * (height > 0 ? height : 0)), TouchdownSpeed, MaxReserveDescentRate);
 }
 
 // The descent's rate at a height: a share of the height, at least the
@@ -349,7 +349,7 @@ void NextPhase(AutolandStatus& s, const Readings& r, double dt)
         const double widen = 1 / TurnShare(r);
         const bool steady = s.distance < fmin(DescentTolerance, SteadyDistance * widen) &&
                             speed < fmin(DescentToleranceSpeed, SteadySpeed * widen) &&
-                            r.height < HoverHeight + 1 && fabs(r.velocity.y) < SteadyClimb;
+                            r.height < HoverHeight + SteadyHeightMargin && fabs(r.velocity.y) < SteadyClimb;
         s.hover_time = steady ? s.hover_time + dt : 0;
         const bool held = s.hover_time >= HoverHold;
         const bool long_enough = s.phase_time >= MaxHoverTime;
@@ -399,7 +399,7 @@ Wanted WantedVelocity(AutolandStatus& s, const Readings& r, double east, double 
             // rate: asked ahead, so that a slow loop does not lag behind it.
             if (stopping <= cruise) {
                 const double toward = r.velocity.x * toward_east + r.velocity.z * toward_north;
-                const double ahead = braking * Clamp(toward / fmax(wanted, 0.1), 0, 1.5);
+                const double ahead = braking * Clamp(toward / fmax(wanted, TouchdownSpeed), 0, MaxBrakingAhead);
                 w.ahead_east = -ahead * toward_east;
                 w.ahead_north = -ahead * toward_north;
             }
@@ -449,7 +449,7 @@ void Command(AutolandStatus& s, VESSEL* vessel, const Readings& r, const Wanted&
     s.commanded_tilt = acos(Clamp(wanted_axis.y, -1, 1)) * DegreesPerRadian;
 
     // Hover engines: the vertical part of their thrust lifts.
-    const double upright = r.thrust_axis.y > 0.5 ? r.thrust_axis.y : 0.5;
+    const double upright = r.thrust_axis.y > MinUpright ? r.thrust_axis.y : MinUpright;
     s.commanded_hover = Clamp(r.mass * lift / (r.hover_thrust * upright), 0, 1);
     vessel->SetThrusterGroupLevel(THGROUP_HOVER, s.commanded_hover);
 

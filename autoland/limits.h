@@ -52,6 +52,8 @@ const double HoverHold = 3;
 const double SteadyDistance = 0.3;
 const double SteadySpeed = 0.08;
 const double SteadyClimb = 0.2;
+// and within this of the hover height.
+const double SteadyHeightMargin = 1;
 // The hover lasts at most this long: then the craft descends if it is this
 // close to the target and slow, and otherwise says why and keeps trying
 // while its reserve lasts.
@@ -73,6 +75,13 @@ const double DescentRatePerMetre = 0.25;
 const double TouchdownSpeed = 0.3;
 const double MaxDescentRate = 1.5;
 const double MaxReserveDescentRate = 15;
+// Never faster down than can be stopped in the height left, planned with
+// this share of the hover engines' spare acceleration, kept within
+// MinDescentBraking and MaxDescentBraking: a weak craft still descends, a
+// strong one is not trusted to stop harder than a gentle 1 m/s^2.
+const double DescentBrakingShare = 0.5;
+const double MinDescentBraking = 0.1;
+const double MaxDescentBraking = 1.0;
 // The engines stop this close to the ground, where the fall left adds what
 // 2 cm add on the Moon: 0.25 m/s to the touchdown speed.
 const double EnginesOffFallSpeed = 0.25;
@@ -87,8 +96,14 @@ const double EnginesOffFallSpeed = 0.25;
 // tilt by TurnReferenceTilt. Asked for more, its tilt lags the speed loop and
 // it swings about the target.
 const double TurnReference = 0.08;
+// A craft that turns slower than a four-hundredth of that is flown as if it
+// turned that fast: its gains would otherwise leave it drifting.
+const double MinTurnShare = 0.05;
 const double FineVelocityGain = 0.8;
 const double ApproachVelocityGain = 0.6;
+// The braking's deceleration is asked ahead in proportion to how fast the
+// craft closes on the stopping curve's speed, at most this many times it.
+const double MaxBrakingAhead = 1.5;
 // The position loop at half the speed loop's gain: a well damped pair.
 const double PositionToVelocityGain = 0.5;
 const double MaxFineSpeed = 1;
@@ -96,6 +111,10 @@ const double MaxFineSpeed = 1;
 // when sinking (the rest keeps the craft upright and steerable).
 const double VerticalGain = 1.0;
 const double MaxSinkShare = 0.8;
+// The hover level makes up for the tilt down to this vertical share of the
+// thrust axis (60 degrees): more would push a craft that is turned far over
+// sideways rather than up.
+const double MinUpright = 0.5;
 // The attitude: a turn of the thrust axis asked at RateGain, no faster than
 // MaxTurnRate nor than the weaker side can stop with half its angular
 // acceleration; the thrusters close the rate at AttitudeRateGain.

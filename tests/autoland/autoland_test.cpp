@@ -379,6 +379,33 @@ TEST_F(AutolandPropellant, ReserveLandsHere)
     EXPECT_GT(status->distance, 100) << "short of the target";
 }
 
+TEST_F(AutolandPropellant, CannotHold)
+{
+    // Pushed to and fro over the target (a gusting push the craft does not
+    // know of), it never holds steady: after the hover's time it says so,
+    // keeps trying, and lands where it is at its reserve.
+    const AutolandStatus* status = Engage(Starts[0], Lander(22000, 900));
+    ASSERT_EQ(status->phase, PhaseApproach) << ReasonText(status->reason);
+    double time = 0, hover_started = -1, cannot_hold = -1;
+    while (time < 3000 && status->phase != PhaseOff && status->phase != PhaseTouchdown) {
+        const bool over = status->phase == PhaseHover || status->phase == PhaseDescent;
+        vessel_->state.thrust_e = over ? (fmod(time, 8) < 4 ? 0.6 : -0.6) : 0;
+        host_.Step(0.02);
+        time += 0.02;
+        if (status->phase == PhaseHover && hover_started < 0) hover_started = time;
+        if (status->note == NoteCannotHold && cannot_hold < 0) cannot_hold = time;
+    }
+    vessel_->state.thrust_e = 0;
+    host_.Step(0.02, 2);
+    ASSERT_GE(hover_started, 0);
+    ASSERT_GE(cannot_hold, 0) << "never said it cannot hold";
+    EXPECT_NEAR(cannot_hold - hover_started, 60, 1);
+    EXPECT_EQ(status->phase, PhaseTouchdown) << PhaseName(status->phase);
+    EXPECT_EQ(status->note, NoteReserveLanding);
+    EXPECT_GT(vessel_->craft.Propellant(), 0) << "never dry in the air";
+    EXPECT_LE(fabs(vessel_->craft.touchdown_velocity[1]), 0.5);
+}
+
 TEST_F(AutolandPropellant, ContactInAnyPhase)
 {
     // 2 m up and falling at 12 m/s, 3 km out: down in the approach, hard.
