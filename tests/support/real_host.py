@@ -408,6 +408,7 @@ LANDER = Craft("Lander", "TarvikLander", (("tank", LANDER_PROPELLANT),), "the la
 
 
 def quicksaves(folder):
+    """The quicksaves the host wrote in its folder (Ctrl+S, under Scenarios/Quicksave)."""
     return glob.glob(os.path.join(folder, "Scenarios", "Quicksave", "**", "*.scn"), recursive=True)
 
 
