@@ -244,6 +244,9 @@ def frame_time(args, screen, checks):
 # The autoland's scenarios, each with how the pilot engages it: its ENG button (the right
 # display's first, where the left display has TGT) or its key E with the right Shift.
 AUTOLAND_STARTS = (("Tarvik/Autoland", "button"), ("Tarvik/AutolandFar", "key"))
+# How long the autoland's page may take to show after the host's start: the host's "New controller
+# profile" notice covers the right display for its first seconds, longer on a busy machine.
+PAGE_SHOWN_SECONDS = 30
 ENG_BUTTON = RIGHT_TGT_BUTTON
 
 
@@ -321,7 +324,7 @@ def autoland(args, screen, checks):
         with flying(screen, folder, scenario, args.work) as host:
             checks.check("%s: the host loaded both plug-ins" % label, "Failed loading module" not in host.printed(),
                          host.printed()[-2000:])
-            text = squeeze(host.read(label + "-start", RIGHT_DISPLAY, "Phase: OFF"))
+            text = squeeze(host.read(label + "-start", RIGHT_DISPLAY, "Phase: OFF", PAGE_SHOWN_SECONDS))
             checks.check("%s: the autoland's display on the right, off" % label,
                          "Tarvik Autoland" in text and "Phase: OFF" in text, text)
             host.host_key("ctrl+p")
@@ -359,8 +362,14 @@ CRAFT = (Craft("DG", "DeltaGlider", (("main", 12900.0), ("RCS", 600.0)), "the De
 # every second or so, and tens of seconds apart on a busy machine, too late to slow a faster
 # flight in time (a ShuttleA flown at ten times met the ground 4 m off, tilted, between two
 # reads). The refused start runs at ten times: more of the host's time for something to fall.
-CRAFT_STARTS = (("Far", "key", False), ("", "button", False), ("Ahead", "key", False), ("Empty", "key", True))
+# The DeltaGlider also comes down with its gear up, on its belly, whose touchdown points are not
+# level: at rest there it leans 3.1 degrees (the nose lowest), so its save may show up to
+# BELLY_REST_TILT.
+CRAFT_STARTS = (("Far", "key", False, None), ("", "button", False, None), ("Ahead", "key", False, None),
+                ("GearUp", "key", False, "DeltaGlider"), ("Empty", "key", True, None))
 EMPTY_START = "Empty"
+BELLY_START = "GearUp"
+BELLY_REST_TILT = 5.0
 # The empty start: where the craft stands (300 m west of the target), its tanks, and what the
 # autoland must say.
 EMPTY_PLACE = (-33.4506279, 41.1184069)
@@ -379,7 +388,8 @@ CRAFT_MODULE = os.path.join("Modules", "libDeltaGlider.so")
 
 def craft(args, screen, checks):
     """The host's own DeltaGlider and ShuttleA landed by the autoland, several hosts at a time."""
-    flights = ["Tarvik/Autoland%s%s" % (c.vessel_class, start) for start, _, _ in CRAFT_STARTS for c in CRAFT]
+    flights = ["Tarvik/Autoland%s%s" % (c.vessel_class, start) for start, _, _, only in CRAFT_STARTS for c in CRAFT
+               if only in (None, c.vessel_class)]
     command = [sys.executable, os.path.abspath(__file__), "--host", args.host, "--plugin", args.plugin,
                "--autoland", args.autoland]
     # tesseract starts a thread for every core at each read: four flights reading their pages
@@ -458,7 +468,7 @@ def craft_flight(args, screen, checks):
     label = scenario.split("/")[1]
     vessel = next(c for c in CRAFT if label.startswith("Autoland" + c.vessel_class))
     start = label[len("Autoland" + vessel.vessel_class):]
-    engage, warped = next((how, warped) for name, how, warped in CRAFT_STARTS if name == start)
+    engage, warped = next((how, warped) for name, how, warped, _ in CRAFT_STARTS if name == start)
     folder = fresh_host_folder(args.host, args.plugin, args.work)
     install_autoland(folder, args.autoland)
     without_pad_refuel(folder)
@@ -467,7 +477,7 @@ def craft_flight(args, screen, checks):
         lock.close()
         checks.check("%s: the host loaded both plug-ins and the craft" % label,
                      "Failed loading module" not in host.printed(), host.printed()[-2000:])
-        text = squeeze(host.read(label + "-start", RIGHT_DISPLAY, "Phase: OFF"))
+        text = squeeze(host.read(label + "-start", RIGHT_DISPLAY, "Phase: OFF", PAGE_SHOWN_SECONDS))
         checks.check("%s: the autoland's display on the right, off" % label,
                      "Tarvik Autoland" in text and "Phase: OFF" in text, text)
         host.host_key("ctrl+p")
@@ -496,7 +506,8 @@ def craft_flight(args, screen, checks):
     if start == EMPTY_START:
         check_refused(checks, label, folder, seen, EMPTY_REASON, vessel, EMPTY_PLACE, MOON_RADIUS, EMPTY_LEVELS)
     elif page["phase"] == "TOUCHDOWN":
-        check_landing(checks, label, folder, page, BRIGHTON, MOON_RADIUS, vessel)
+        check_landing(checks, label, folder, page, BRIGHTON, MOON_RADIUS, vessel,
+                      rest_tilt=BELLY_REST_TILT if start == BELLY_START else None)
 
 
 def main():

@@ -422,10 +422,12 @@ def propellant_used(craft, start_levels, block):
             for index, (name, capacity) in enumerate(craft.tanks)]
 
 
-def check_landing(checks, label, folder, page, target, radius, craft=LANDER, start_levels=None):
+def check_landing(checks, label, folder, page, target, radius, craft=LANDER, start_levels=None, rest_tilt=None):
     """The landing as the host saved it (its quicksave taken at the touchdown, and its save at
     the end of the session) with the page's figures, against the touchdown's limits. The craft
-    started with its tanks full, or at start_levels (tank index -> level)."""
+    started with its tanks full, or at start_levels (tank index -> level). rest_tilt: the tilt
+    (degrees) the craft may rest at on the ground, for touchdown points that are not level (the
+    contact's own tilt, on the page, stays within the limits)."""
     saves = quicksaves(folder)
     checks.check("%s: the host's quicksave at the touchdown" % label, len(saves) == 1, saves)
     if len(saves) != 1:
@@ -443,7 +445,7 @@ def check_landing(checks, label, folder, page, target, radius, craft=LANDER, sta
         return
     place, landed, tilt = saved_place(landed_block)
     checks.check("%s: the host's save has %s on the Moon, upright (%.1f deg)" % (label, craft.noun, tilt),
-                 tilt < TOUCHDOWN_LIMITS["tilt"] and (landed or "Moon" in touched.get("STATUS", "")),
+                 tilt < (rest_tilt or TOUCHDOWN_LIMITS["tilt"]) and (landed or "Moon" in touched.get("STATUS", "")),
                  ended or touched)
     used = propellant_used(craft, start_levels or {}, touched)
     check_touchdown(checks, label, page, place, target, radius,

@@ -396,8 +396,14 @@ CRAFT = (Craft("DG", "DeltaGlider", (("main", 12900.0), ("RCS", 600.0)), "the De
 # 300 m away at rest with the target to the side, the same with it ahead, 1 km up and 5 km away
 # flying toward it, and on the ground with the main tank empty; each with how the pilot engages
 # the autoland (its ENG button, or its key E with the right Shift).
-CRAFT_STARTS = (("", "button"), ("Ahead", "key"), ("Far", "key"), ("Empty", "key"))
+# The DeltaGlider also comes down with its gear up, on its belly, whose touchdown points are not
+# level: at rest there it leans 3.1 degrees (the nose lowest), so its save may show up to
+# BELLY_REST_TILT.
+CRAFT_STARTS = (("", "button", None), ("Ahead", "key", None), ("Far", "key", None), ("GearUp", "key", "DeltaGlider"),
+                ("Empty", "key", None))
 EMPTY_START = "Empty"
+BELLY_START = "GearUp"
+BELLY_REST_TILT = 5.0
 # The empty start: where the craft stands (300 m west of the target), its tanks, and what the
 # autoland must say.
 EMPTY_PLACE = (-33.4506279, 41.1184069)
@@ -449,7 +455,7 @@ def craft_flight(args, screen, lane, scenario, checks):
     label = scenario.split("/")[1]
     vessel = next(c for c in CRAFT if label.startswith("Autoland" + c.vessel_class))
     start = label[len("Autoland" + vessel.vessel_class):]
-    engage = dict(CRAFT_STARTS)[start]
+    engage = next(how for name, how, _ in CRAFT_STARTS if name == start)
     work = os.path.join(args.work, "lane%d" % lane)
     folder = fresh_host_folder(args.host, args.plugin, work)
     install_autoland(folder, args.autoland)
@@ -481,7 +487,8 @@ def craft_flight(args, screen, lane, scenario, checks):
     if start == EMPTY_START:
         check_refused(checks, label, folder, seen, EMPTY_REASON, vessel, EMPTY_PLACE, MOON_RADIUS, EMPTY_LEVELS)
     elif page["phase"] == "TOUCHDOWN":
-        check_landing(checks, label, folder, page, BRIGHTON, MOON_RADIUS, vessel)
+        check_landing(checks, label, folder, page, BRIGHTON, MOON_RADIUS, vessel,
+                      rest_tilt=BELLY_REST_TILT if start == BELLY_START else None)
     else:
         saves = quicksaves(folder)
         block = vessel_block(read_file(saves[0]), vessel.name, vessel.vessel_class) if len(saves) == 1 else {}
@@ -490,7 +497,8 @@ def craft_flight(args, screen, lane, scenario, checks):
 
 def craft(args, screen, checks):
     """The host's own DeltaGlider and ShuttleA landed by the autoland from each start, side by side."""
-    flights = ["Tarvik/Autoland%s%s" % (c.vessel_class, start) for c in CRAFT for start, _ in CRAFT_STARTS]
+    flights = ["Tarvik/Autoland%s%s" % (c.vessel_class, start) for c in CRAFT for start, _, only in CRAFT_STARTS
+               if only in (None, c.vessel_class)]
     lanes = max(1, min(args.lanes, len(flights)))
     results = [None] * len(flights)
     output = LaneOutput(sys.stdout)
