@@ -57,7 +57,7 @@ if(TARVIK_LINUX_PORT_DIR AND EXISTS ${_port_sdk}/lib/libOrbitersdk.a AND NOT TAR
             --autoland $<TARGET_FILE:TarvikAutoland-linux-port>
             --work ${CMAKE_BINARY_DIR}/linux-port)
   # The host's own DeltaGlider and ShuttleA landed by the autoland, four hosts at a time (each
-  # started alone); skipped when the host was built without them.
+  # started alone, counted as four processors); skipped when the host was built without them.
   add_test(NAME linux-port.craft
     COMMAND ${TARVIK_WEB_PYTHON} ${CMAKE_SOURCE_DIR}/tests/linux-port/flight_test.py --craft
             --host ${TARVIK_LINUX_PORT_DIR} --plugin $<TARGET_FILE:TarvikMFD-linux-port>
@@ -65,7 +65,8 @@ if(TARVIK_LINUX_PORT_DIR AND EXISTS ${_port_sdk}/lib/libOrbitersdk.a AND NOT TAR
             --work ${CMAKE_BINARY_DIR}/linux-port)
   # The host's flights one after the other: every host logs to the same file.
   set_tests_properties(linux-port.flight PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77 RESOURCE_LOCK linux-port-host)
-  set_tests_properties(linux-port.craft PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77 RESOURCE_LOCK linux-port-host)
+  set_tests_properties(linux-port.craft PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77 RESOURCE_LOCK linux-port-host
+                       PROCESSORS 4)
 elseif(NOT TARVIK_SANITIZE AND NOT TARVIK_COVERAGE)
   foreach(_flight flight craft)
     add_test(NAME linux-port.${_flight} COMMAND ${CMAKE_COMMAND} -E echo

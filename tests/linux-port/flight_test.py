@@ -357,15 +357,15 @@ CRAFT = (Craft("DG", "DeltaGlider", (("main", 12900.0), ("RCS", 600.0)), "the De
 # Their starts (Tarvik/Autoland<class><start>.scn): 1 km up and 5 km away flying toward the
 # target, 300 m up and 300 m away at rest with the target to the side, the same with it ahead,
 # and on the ground with the main tank empty (the longest flights first: four hosts at a time
-# end the sooner); each with how the pilot engages the autoland, and whether the flight starts at
-# ten times the normal rate. A near start is flown at the normal rate from its start, the far
-# one's approach at ten times and from its braking on at the normal rate: the page is read every
-# second or so, and seconds apart on a busy machine, too late to slow a faster flight before
-# the ground (a ShuttleA met it 4 m off, tilted, at ten times).
+# end the sooner); each with how the pilot engages the autoland, and whether the host runs at ten
+# times the normal rate. The landings are flown at the normal rate throughout: the page is read
+# every second or so, and tens of seconds apart on a busy machine, too late to slow a faster
+# flight in time (a ShuttleA flown at ten times met the ground 4 m off, tilted, between two
+# reads). The refused start runs at ten times: more of the host's time for something to fall.
 # The DeltaGlider also comes down with its gear up, on its belly, whose touchdown points are not
 # level: at rest there it leans 3.1 degrees (the nose lowest), so its save may show up to
 # BELLY_REST_TILT.
-CRAFT_STARTS = (("Far", "key", True, None), ("", "button", False, None), ("Ahead", "key", False, None),
+CRAFT_STARTS = (("Far", "key", False, None), ("", "button", False, None), ("Ahead", "key", False, None),
                 ("GearUp", "key", False, "DeltaGlider"), ("Empty", "key", True, None))
 EMPTY_START = "Empty"
 BELLY_START = "GearUp"
@@ -392,6 +392,10 @@ def craft(args, screen, checks):
                if only in (None, c.vessel_class)]
     command = [sys.executable, os.path.abspath(__file__), "--host", args.host, "--plugin", args.plugin,
                "--autoland", args.autoland]
+    # tesseract starts a thread for every core at each read: four flights reading their pages
+    # at once brought a 15-core machine to a load of about a hundred, and the reads tens of
+    # seconds apart. One thread reads a display's crop in well under a second.
+    env = dict(os.environ, OMP_THREAD_LIMIT="1")
     waiting, running, ended = list(flights), {}, {}
     while waiting or running:
         while waiting and len(running) < PARALLEL_FLIGHTS:
@@ -400,7 +404,7 @@ def craft(args, screen, checks):
             os.makedirs(work, exist_ok=True)
             output = open(os.path.join(work, "flight.txt"), "w+")
             running[scenario] = (subprocess.Popen(command + ["--work", work, "--flight", scenario], stdout=output,
-                                                  stderr=subprocess.STDOUT), output)
+                                                  stderr=subprocess.STDOUT, env=env), output)
         time.sleep(0.5)
         for scenario, (process, output) in list(running.items()):
             if process.poll() is not None:
@@ -414,11 +418,6 @@ def craft(args, screen, checks):
         # Its own checks printed above say what failed; any other end is shown here.
         checks.check("%s: every check of its flight holds" % scenario.split("/")[1], status == 0,
                      "(its checks above)" if status == 1 else text[-2000:])
-
-
-def braking(page):
-    """From the braking on, the flight goes at the normal rate."""
-    return page["phase"] in ("BRAKING", "HOVER", "DESCENT", "TOUCHDOWN")
 
 
 class PhaseLog:
@@ -499,7 +498,7 @@ def craft_flight(args, screen, checks):
             def read_page():
                 return log.read(squeeze(host.read(label + "-flight", RIGHT_DISPLAY)))
             page, seen = land_with_autoland(host, read_page, seconds=CRAFT_FLIGHT_SECONDS, on_poll=log.offer,
-                                            normal_rate=Host.normal_rate, warped=warped, slow_when=braking)
+                                            warped=warped)
             print("%s: the page at the end: %s" % (label, " | ".join(seen.splitlines())))
             checks.check("%s: the autoland flies to a touchdown" % label, page["phase"] == "TOUCHDOWN", seen)
         host.host_key("ctrl+s", pause=1.0)
