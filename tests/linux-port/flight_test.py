@@ -363,8 +363,8 @@ CRAFT = (Craft("DG", "DeltaGlider", (("main", 12900.0), ("RCS", 600.0)), "the De
 # flight in time (a ShuttleA flown at ten times met the ground 4 m off, tilted, between two
 # reads). The refused start runs at ten times: more of the host's time for something to fall.
 # The DeltaGlider also comes down with its gear up, on its belly, whose touchdown points are not
-# level: at rest there it leans 3.1 degrees (the nose lowest), so its save may show up to
-# BELLY_REST_TILT.
+# level: at rest there it leans about 3 degrees (the nose lowest; 3.0 to 3.5 in the saves), so
+# its save may show up to BELLY_REST_TILT.
 CRAFT_STARTS = (("Far", "key", False, None), ("", "button", False, None), ("Ahead", "key", False, None),
                 ("GearUp", "key", False, "DeltaGlider"), ("Empty", "key", True, None))
 EMPTY_START = "Empty"

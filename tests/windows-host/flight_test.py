@@ -397,8 +397,8 @@ CRAFT = (Craft("DG", "DeltaGlider", (("main", 12900.0), ("RCS", 600.0)), "the De
 # flying toward it, and on the ground with the main tank empty; each with how the pilot engages
 # the autoland (its ENG button, or its key E with the right Shift).
 # The DeltaGlider also comes down with its gear up, on its belly, whose touchdown points are not
-# level: at rest there it leans 3.1 degrees (the nose lowest), so its save may show up to
-# BELLY_REST_TILT.
+# level: at rest there it leans about 3 degrees (the nose lowest; 3.0 to 3.5 in the saves), so
+# its save may show up to BELLY_REST_TILT.
 CRAFT_STARTS = (("", "button", None), ("Ahead", "key", None), ("Far", "key", None), ("GearUp", "key", "DeltaGlider"),
                 ("Empty", "key", None))
 EMPTY_START = "Empty"
