@@ -176,16 +176,17 @@ bool Read(VESSEL* vessel, Readings& r)
     return true;
 }
 
+// The angular acceleration of an axis's weaker direction, rad/s^2.
+double WeakerSide(const Readings& r, int axis)
+{
+    return fmin(fabs(r.axis_acceleration[axis][0]), fabs(r.axis_acceleration[axis][1]));
+}
+
 // The slowest turning the horizontal control needs: the weaker direction
 // of pitch and of bank, whichever is less, rad/s^2.
 double SlowestTurn(const Readings& r)
 {
-    double slowest = -1;
-    for (int axis = 0; axis < 3; axis += 2) {
-        const double weaker = fmin(fabs(r.axis_acceleration[axis][0]), fabs(r.axis_acceleration[axis][1]));
-        if (slowest < 0 || weaker < slowest) slowest = weaker;
-    }
-    return slowest > 0 ? slowest : 0;
+    return fmin(WeakerSide(r, 0), WeakerSide(r, 2));
 }
 
 // The share of the full horizontal gains this craft can follow (1 for a
@@ -462,8 +463,7 @@ void Command(AutolandStatus& s, VESSEL* vessel, const Readings& r, const Wanted&
         // No faster than the weaker side can stop at the wanted attitude
         // with half its angular acceleration: a slow vessel that turned
         // faster would swing past it.
-        const double weaker = fmin(fabs(r.axis_acceleration[axis][0]), fabs(r.axis_acceleration[axis][1]));
-        const double limit = fmin(MaxTurnRate, sqrt(weaker * fabs(turn[axis])));
+        const double limit = fmin(MaxTurnRate, sqrt(WeakerSide(r, axis) * fabs(turn[axis])));
         want_rate[axis] = Clamp(RateGain * turn[axis], -limit, limit);
     }
     for (int axis = 0; axis < 3; ++axis) {

@@ -681,9 +681,7 @@ void VESSEL::GetThrusterMoment(THRUSTER_HANDLE handle, VECTOR3& force, VECTOR3& 
     // its propellant is gone.
     const sim::Craft* craft = CraftOf(this, "VESSEL::GetThrusterMoment");
     const sim::Thruster* thruster = ThrusterOf(craft, handle);
-    const sim::Tank* tank = thruster != nullptr && thruster->tank >= 0 && thruster->tank < int(craft->tanks.size())
-                                ? &craft->tanks[thruster->tank]
-                                : nullptr;
+    const sim::Tank* tank = thruster != nullptr ? craft->TankOf(*thruster) : nullptr;
     if (tank == nullptr || !(tank->mass > 0)) {
         SetVector(force, 0, 0, 0);
         return SetVector(torque, 0, 0, 0);
@@ -706,8 +704,7 @@ PROPELLANT_HANDLE VESSEL::GetThrusterResource(THRUSTER_HANDLE handle) const
 {
     const sim::Craft* craft = CraftOf(this, "VESSEL::GetThrusterResource");
     const sim::Thruster* thruster = ThrusterOf(craft, handle);
-    if (thruster == nullptr || thruster->tank < 0 || thruster->tank >= int(craft->tanks.size())) return nullptr;
-    return const_cast<sim::Tank*>(&craft->tanks[thruster->tank]);
+    return thruster != nullptr ? const_cast<sim::Tank*>(craft->TankOf(*thruster)) : nullptr;
 }
 
 bool VESSEL::GetThrustVector(VECTOR3& thrust) const

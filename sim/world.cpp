@@ -273,7 +273,7 @@ void StepCraft(Craft& craft, VesselState& s, double dt)
     double force[3] = {0, 0, 0}, torque[3] = {0, 0, 0};
     for (Thruster& thruster : craft.thrusters) {
         if (thruster.level <= 0) continue;
-        Tank* tank = thruster.tank >= 0 && thruster.tank < int(craft.tanks.size()) ? &craft.tanks[thruster.tank] : nullptr;
+        Tank* tank = craft.TankOf(thruster);
         if (tank == nullptr || !(tank->mass > 0)) {
             thruster.level = 0;
             continue;

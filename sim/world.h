@@ -111,6 +111,15 @@ struct Craft {
     double touchdown_tilt = 0;
     double Propellant() const;
     double Mass() const { return empty_mass + Propellant(); }
+    // The tank a thruster draws from, or null when it has none.
+    const Tank* TankOf(const Thruster& thruster) const
+    {
+        return thruster.tank >= 0 && thruster.tank < int(tanks.size()) ? &tanks[thruster.tank] : nullptr;
+    }
+    Tank* TankOf(const Thruster& thruster)
+    {
+        return const_cast<Tank*>(static_cast<const Craft*>(this)->TankOf(thruster));
+    }
 };
 
 // A group's level as the host reports it: the mean of its thrusters'.

@@ -31,8 +31,9 @@ from PIL import Image
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from host_driver import (HOST_LOG, LEFT_DISPLAY, RIGHT_DISPLAY, WINDOW, Host, flying, fresh_host_folder,  # noqa: E402
                          squeeze)
-from real_host import (Craft, autoland_page, check_landing, check_refused, fly, great_circle,  # noqa: E402
-                       land_with_autoland, mfd_block, number_after, read_file)
+from real_host import (BELLY_REST_TILT, BELLY_START, EMPTY_LEVELS, EMPTY_PLACE, EMPTY_REASON,  # noqa: E402
+                       EMPTY_START, REFUSED_WATCH, autoland_page, check_landing, check_refused, craft_scenarios,
+                       craft_start, fly, great_circle, land_with_autoland, mfd_block, number_after, read_file)
 
 # The left display's buttons in the host's window: TGT, CUR, MEM down its
 # left column, PWR below it.
@@ -315,6 +316,23 @@ def install_autoland(folder, plugin):
         f.write(text.replace("  TarvikMFD\n", "  TarvikMFD\n  TarvikAutoland\n", 1))
 
 
+def engage_autoland(host, checks, label, engage, warped):
+    """The autoland's page shown off on the right display, then the paused session run (at ten
+    times the normal rate when warped) and the autoland engaged as a pilot engages it: by its ENG
+    button, or by its key E."""
+    text = squeeze(host.read(label + "-start", RIGHT_DISPLAY, "Phase: OFF", PAGE_SHOWN_SECONDS))
+    checks.check("%s: the autoland's display on the right, off" % label,
+                 "Tarvik Autoland" in text and "Phase: OFF" in text, text)
+    host.host_key("ctrl+p")
+    if warped:
+        host.host_key("t")  # ten times the normal rate
+    if engage == "button":
+        host.click(*ENG_BUTTON)
+        host.move_mouse(*BOX_PLACE)
+    else:
+        host.right_key("e")
+
+
 def autoland(args, screen, checks):
     """The autoland engaged as a pilot engages it, landing the lander on Tarvik's target."""
     for scenario, engage in AUTOLAND_STARTS:
@@ -324,16 +342,7 @@ def autoland(args, screen, checks):
         with flying(screen, folder, scenario, args.work) as host:
             checks.check("%s: the host loaded both plug-ins" % label, "Failed loading module" not in host.printed(),
                          host.printed()[-2000:])
-            text = squeeze(host.read(label + "-start", RIGHT_DISPLAY, "Phase: OFF", PAGE_SHOWN_SECONDS))
-            checks.check("%s: the autoland's display on the right, off" % label,
-                         "Tarvik Autoland" in text and "Phase: OFF" in text, text)
-            host.host_key("ctrl+p")
-            host.host_key("t")  # ten times the normal rate
-            if engage == "button":
-                host.click(*ENG_BUTTON)
-                host.move_mouse(*BOX_PLACE)
-            else:
-                host.right_key("e")
+            engage_autoland(host, checks, label, engage, warped=True)
             film = Film(os.path.join(args.work, label + "-flight.png")) if scenario == FILM_SCENARIO else None
             page, seen = land_with_autoland(host, lambda: squeeze(host.read(label + "-flight", RIGHT_DISPLAY)),
                                             on_poll=film.offer if film else None, normal_rate=Host.normal_rate)
@@ -349,35 +358,17 @@ def autoland(args, screen, checks):
             check_landing(checks, label, folder, page, BRIGHTON, MOON_RADIUS)
 
 
-# The host's own craft, built with it from the port's vessels archive: their names in the
-# scenarios, classes and tanks (the hover engines draw from the main tank, the attitude
-# thrusters from the RCS tank: Src/Vessel/DeltaGlider/DeltaGlider.cpp, ShuttleA/ShuttleA.cpp).
-CRAFT = (Craft("DG", "DeltaGlider", (("main", 12900.0), ("RCS", 600.0)), "the DeltaGlider"),
-         Craft("SA", "ShuttleA", (("main", 71500.0), ("RCS", 2700.0)), "the ShuttleA"))
-# Their starts (Tarvik/Autoland<class><start>.scn): 1 km up and 5 km away flying toward the
-# target, 300 m up and 300 m away at rest with the target to the side, the same with it ahead,
-# and on the ground with the main tank empty (the longest flights first: four hosts at a time
+# The starts of the host's own craft (real_host.HOST_CRAFT; Tarvik/Autoland<class><start>.scn):
+# 1 km up and 5 km away flying toward the target, 300 m up and 300 m away at rest with the target
+# to the side, the same with it ahead, and on the ground with the main tank empty (the longest flights first: four hosts at a time
 # end the sooner); each with how the pilot engages the autoland, and whether the host runs at ten
 # times the normal rate. The landings are flown at the normal rate throughout: the page is read
 # every second or so, and tens of seconds apart on a busy machine, too late to slow a faster
 # flight in time (a ShuttleA flown at ten times met the ground 4 m off, tilted, between two
 # reads). The refused start runs at ten times: more of the host's time for something to fall.
-# The DeltaGlider also comes down with its gear up, on its belly, whose touchdown points are not
-# level: at rest there it leans about 3 degrees (the nose lowest; 3.0 to 3.5 in the saves), so
-# its save may show up to BELLY_REST_TILT.
+# The DeltaGlider also comes down with its gear up (BELLY_START).
 CRAFT_STARTS = (("Far", "key", False, None), ("", "button", False, None), ("Ahead", "key", False, None),
-                ("GearUp", "key", False, "DeltaGlider"), ("Empty", "key", True, None))
-EMPTY_START = "Empty"
-BELLY_START = "GearUp"
-BELLY_REST_TILT = 5.0
-# The empty start: where the craft stands (300 m west of the target), its tanks, and what the
-# autoland must say.
-EMPTY_PLACE = (-33.4506279, 41.1184069)
-EMPTY_LEVELS = {0: 0.0, 1: 1.0}
-EMPTY_REASON = "No propellant for the hover engines"
-# After the refusal the host runs on at ten times the normal rate for this long (s), time
-# for a craft that was flown to fall, before the quicksave shows where it is.
-REFUSED_WATCH = 5.0
+                (BELLY_START, "key", False, "DeltaGlider"), (EMPTY_START, "key", True, None))
 # Hosts flying at once: each takes about three cores and its screen reads more; more at a
 # time would slow every host's frames, and so lengthen its steps.
 PARALLEL_FLIGHTS = 4
@@ -388,8 +379,7 @@ CRAFT_MODULE = os.path.join("Modules", "libDeltaGlider.so")
 
 def craft(args, screen, checks):
     """The host's own DeltaGlider and ShuttleA landed by the autoland, several hosts at a time."""
-    flights = ["Tarvik/Autoland%s%s" % (c.vessel_class, start) for start, _, _, only in CRAFT_STARTS for c in CRAFT
-               if only in (None, c.vessel_class)]
+    flights = craft_scenarios(CRAFT_STARTS)
     command = [sys.executable, os.path.abspath(__file__), "--host", args.host, "--plugin", args.plugin,
                "--autoland", args.autoland]
     # tesseract starts a thread for every core at each read: four flights reading their pages
@@ -466,8 +456,7 @@ def craft_flight(args, screen, checks):
     """One start of one of the host's own craft, as a pilot flies it."""
     scenario = args.flight
     label = scenario.split("/")[1]
-    vessel = next(c for c in CRAFT if label.startswith("Autoland" + c.vessel_class))
-    start = label[len("Autoland" + vessel.vessel_class):]
+    vessel, start = craft_start(label)
     engage, warped = next((how, warped) for name, how, warped, _ in CRAFT_STARTS if name == start)
     folder = fresh_host_folder(args.host, args.plugin, args.work)
     install_autoland(folder, args.autoland)
@@ -477,17 +466,7 @@ def craft_flight(args, screen, checks):
         lock.close()
         checks.check("%s: the host loaded both plug-ins and the craft" % label,
                      "Failed loading module" not in host.printed(), host.printed()[-2000:])
-        text = squeeze(host.read(label + "-start", RIGHT_DISPLAY, "Phase: OFF", PAGE_SHOWN_SECONDS))
-        checks.check("%s: the autoland's display on the right, off" % label,
-                     "Tarvik Autoland" in text and "Phase: OFF" in text, text)
-        host.host_key("ctrl+p")
-        if warped:
-            host.host_key("t")  # ten times the normal rate
-        if engage == "button":
-            host.click(*ENG_BUTTON)
-            host.move_mouse(*BOX_PLACE)
-        else:
-            host.right_key("e")
+        engage_autoland(host, checks, label, engage, warped)
         if start == EMPTY_START:
             seen = squeeze(host.read(label + "-refused", RIGHT_DISPLAY, EMPTY_REASON))
             print("%s: the page: %s" % (label, " | ".join(seen.splitlines())))

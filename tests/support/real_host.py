@@ -406,6 +406,41 @@ START_MJD = 51544.5         # the autoland's scenarios' date
 Craft = collections.namedtuple("Craft", "name vessel_class tanks noun")
 LANDER = Craft("Lander", "TarvikLander", (("tank", LANDER_PROPELLANT),), "the lander")
 
+# The host's own craft, built with each host from its vessels archive: their names in the
+# scenarios, classes and tanks (the hover engines draw from the main tank, the attitude thrusters
+# from the RCS tank: Src/Vessel/DeltaGlider/DeltaGlider.cpp, ShuttleA/ShuttleA.cpp; the same in
+# the Linux port and the 2024 release).
+HOST_CRAFT = (Craft("DG", "DeltaGlider", (("main", 12900.0), ("RCS", 600.0)), "the DeltaGlider"),
+              Craft("SA", "ShuttleA", (("main", 71500.0), ("RCS", 2700.0)), "the ShuttleA"))
+# Their starts that both hosts fly alike (host/world/Scenarios/Tarvik/Autoland<class><start>.scn).
+# The empty start: the craft on the ground 300 m west of the target, its main tank empty and its
+# RCS tank full, and what the autoland must say.
+EMPTY_START = "Empty"
+EMPTY_PLACE = (-33.4506279, 41.1184069)
+EMPTY_LEVELS = {0: 0.0, 1: 1.0}
+EMPTY_REASON = "No propellant for the hover engines"
+# After the refusal the host runs on at ten times the normal rate for this long (s), time for a
+# craft that was flown to fall, before the quicksave shows where it is.
+REFUSED_WATCH = 5.0
+# The DeltaGlider also comes down with its gear up, on its belly, whose touchdown points are not
+# level: at rest there it leans about 3 degrees (the nose lowest; 3.0 to 3.5 in the saves), so
+# its save may show up to BELLY_REST_TILT.
+BELLY_START = "GearUp"
+BELLY_REST_TILT = 5.0
+
+
+def craft_start(label):
+    """The host's craft and the start a craft flight's label (Autoland<class><start>) names."""
+    craft = next(c for c in HOST_CRAFT if label.startswith("Autoland" + c.vessel_class))
+    return craft, label[len("Autoland" + craft.vessel_class):]
+
+
+def craft_scenarios(starts):
+    """The scenarios of the craft's flights: each start (its name first, the class it is only for
+    last, None for every craft) for each craft."""
+    return ["Tarvik/Autoland%s%s" % (c.vessel_class, start[0]) for start in starts for c in HOST_CRAFT
+            if start[-1] in (None, c.vessel_class)]
+
 
 def quicksaves(folder):
     """The quicksaves the host wrote in its folder (Ctrl+S, under Scenarios/Quicksave)."""

@@ -34,9 +34,10 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from wine_host import flying, fresh_host_folder  # noqa: E402
-from real_host import (Checks, Craft, Screen, check_landing, check_refused, fly, great_circle,  # noqa: E402
-                       land_with_autoland, mfd_block, number_after, quicksaves, read_file, read_text, squeeze,
-                       vessel_block)
+from real_host import (BELLY_REST_TILT, BELLY_START, EMPTY_LEVELS, EMPTY_PLACE, EMPTY_REASON,  # noqa: E402
+                       EMPTY_START, REFUSED_WATCH, Checks, Screen, check_landing, check_refused, craft_scenarios,
+                       craft_start, fly, great_circle, land_with_autoland, mfd_block, number_after, quicksaves,
+                       read_file, read_text, squeeze, vessel_block)
 
 # The screen: the core's 1280 x 800 render window, which Wine places at
 # (3, 22) on a screen without a window manager.
@@ -387,31 +388,13 @@ def autoland(args, screen, checks):
             check_landing(checks, label, folder, page, BRIGHTON, MOON_RADIUS)
 
 
-# The host's own craft, built for this core from the release's vessels archive: their names in
-# the scenarios, classes and tanks (the hover engines draw from the main tank, the attitude
-# thrusters from the RCS tank: Src/Vessel/DeltaGlider/DeltaGlider.cpp, ShuttleA/ShuttleA.cpp).
-CRAFT = (Craft("DG", "DeltaGlider", (("main", 12900.0), ("RCS", 600.0)), "the DeltaGlider"),
-         Craft("SA", "ShuttleA", (("main", 71500.0), ("RCS", 2700.0)), "the ShuttleA"))
-# Their starts (Tarvik/Autoland<class><start>.scn, shared with the Linux port): 300 m up and
-# 300 m away at rest with the target to the side, the same with it ahead, 1 km up and 5 km away
-# flying toward it, and on the ground with the main tank empty; each with how the pilot engages
-# the autoland (its ENG button, or its key E with the right Shift).
-# The DeltaGlider also comes down with its gear up, on its belly, whose touchdown points are not
-# level: at rest there it leans about 3 degrees (the nose lowest; 3.0 to 3.5 in the saves), so
-# its save may show up to BELLY_REST_TILT.
-CRAFT_STARTS = (("", "button", None), ("Ahead", "key", None), ("Far", "key", None), ("GearUp", "key", "DeltaGlider"),
-                ("Empty", "key", None))
-EMPTY_START = "Empty"
-BELLY_START = "GearUp"
-BELLY_REST_TILT = 5.0
-# The empty start: where the craft stands (300 m west of the target), its tanks, and what the
-# autoland must say.
-EMPTY_PLACE = (-33.4506279, 41.1184069)
-EMPTY_LEVELS = {0: 0.0, 1: 1.0}
-EMPTY_REASON = "No propellant for the hover engines"
-# After the refusal the core runs on at ten times the normal rate for this long (s), time for
-# a craft that was flown to fall, before the quicksave shows where it is.
-REFUSED_WATCH = 5.0
+# The starts of the host's own craft (real_host.HOST_CRAFT; Tarvik/Autoland<class><start>.scn,
+# shared with the Linux port): 300 m up and 300 m away at rest with the target to the side, the
+# same with it ahead, 1 km up and 5 km away flying toward it, the DeltaGlider with its gear up
+# (BELLY_START), and on the ground with the main tank empty; each with how the pilot engages the
+# autoland (its ENG button, or its key E with the right Shift).
+CRAFT_STARTS = (("", "button", None), ("Ahead", "key", None), ("Far", "key", None), (BELLY_START, "key", "DeltaGlider"),
+                (EMPTY_START, "key", None))
 # The longest a landing may take from ENG to the touchdown, at the rates land_with_autoland
 # flies it, with several cores sharing the machine (s of the machine's clock).
 CRAFT_FLIGHT_SECONDS = 300
@@ -453,8 +436,7 @@ def craft_flight(args, screen, lane, scenario, checks):
     """One start of one of the host's own craft, as a pilot flies it: the autoland engaged on its
     display, then what its page and the core's saves say."""
     label = scenario.split("/")[1]
-    vessel = next(c for c in CRAFT if label.startswith("Autoland" + c.vessel_class))
-    start = label[len("Autoland" + vessel.vessel_class):]
+    vessel, start = craft_start(label)
     engage = next(how for name, how, _ in CRAFT_STARTS if name == start)
     work = os.path.join(args.work, "lane%d" % lane)
     folder = fresh_host_folder(args.host, args.plugin, work)
@@ -497,8 +479,7 @@ def craft_flight(args, screen, lane, scenario, checks):
 
 def craft(args, screen, checks):
     """The host's own DeltaGlider and ShuttleA landed by the autoland from each start, side by side."""
-    flights = ["Tarvik/Autoland%s%s" % (c.vessel_class, start) for c in CRAFT for start, _, only in CRAFT_STARTS
-               if only in (None, c.vessel_class)]
+    flights = craft_scenarios(CRAFT_STARTS)
     lanes = max(1, min(args.lanes, len(flights)))
     results = [None] * len(flights)
     output = LaneOutput(sys.stdout)
