@@ -31,9 +31,9 @@ from PIL import Image
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from host_driver import (HOST_LOG, LEFT_DISPLAY, RIGHT_DISPLAY, WINDOW, Host, flying, fresh_host_folder,  # noqa: E402
                          squeeze)
-from real_host import (BELLY_REST_TILT, BELLY_START, EMPTY_LEVELS, EMPTY_PLACE, EMPTY_REASON,  # noqa: E402
-                       EMPTY_START, REFUSED_WATCH, autoland_page, check_landing, check_refused, craft_scenarios,
-                       craft_start, fly, great_circle, land_with_autoland, mfd_block, number_after, read_file)
+from real_host import (BELLY_START, EMPTY_REASON, EMPTY_START, REFUSED_WATCH, autoland_page,  # noqa: E402
+                       check_craft_flight, check_landing, craft_scenarios, craft_start, fly, great_circle,
+                       land_with_autoland, mfd_block, number_after, read_file)
 
 # The left display's buttons in the host's window: TGT, CUR, MEM down its
 # left column, PWR below it.
@@ -482,11 +482,7 @@ def craft_flight(args, screen, checks):
             checks.check("%s: the autoland flies to a touchdown" % label, page["phase"] == "TOUCHDOWN", seen)
         host.host_key("ctrl+s", pause=1.0)
         checks.check("%s: Ctrl+Q ends the host" % label, host.quit() == 0, host.printed()[-2000:])
-    if start == EMPTY_START:
-        check_refused(checks, label, folder, seen, EMPTY_REASON, vessel, EMPTY_PLACE, MOON_RADIUS, EMPTY_LEVELS)
-    elif page["phase"] == "TOUCHDOWN":
-        check_landing(checks, label, folder, page, BRIGHTON, MOON_RADIUS, vessel,
-                      rest_tilt=BELLY_REST_TILT if start == BELLY_START else None)
+    check_craft_flight(checks, label, folder, page, seen, vessel, start, BRIGHTON, MOON_RADIUS)
 
 
 def main():

@@ -517,3 +517,17 @@ def check_refused(checks, label, folder, seen, reason, craft, start, radius, sta
     checks.check("%s: %s still stands where it stood, upright (%.2f m, %.1f deg)" % (label, craft.noun, moved, tilt),
                  landed and moved <= REFUSED_DRIFT and tilt < TOUCHDOWN_LIMITS["tilt"], block)
     checks.check("%s: nothing burnt" % label, used and all(abs(kg) < 0.05 for _, kg in used), used)
+
+
+def check_craft_flight(checks, label, folder, page, seen, craft, start, target, radius):
+    """A flight of the host's own craft as its start asks: the empty start refused where it stood,
+    a landing within the limits (the belly's rest tilt allowed), or nothing to check when it never
+    came down (its own check said so). True when there was a landing or refusal to check."""
+    if start == EMPTY_START:
+        check_refused(checks, label, folder, seen, EMPTY_REASON, craft, EMPTY_PLACE, radius, EMPTY_LEVELS)
+    elif page["phase"] == "TOUCHDOWN":
+        check_landing(checks, label, folder, page, target, radius, craft,
+                      rest_tilt=BELLY_REST_TILT if start == BELLY_START else None)
+    else:
+        return False
+    return True

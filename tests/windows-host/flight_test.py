@@ -34,10 +34,10 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from wine_host import flying, fresh_host_folder  # noqa: E402
-from real_host import (BELLY_REST_TILT, BELLY_START, EMPTY_LEVELS, EMPTY_PLACE, EMPTY_REASON,  # noqa: E402
-                       EMPTY_START, REFUSED_WATCH, Checks, Screen, check_landing, check_refused, craft_scenarios,
-                       craft_start, fly, great_circle, land_with_autoland, mfd_block, number_after, quicksaves,
-                       read_file, read_text, squeeze, vessel_block)
+from real_host import (BELLY_START, EMPTY_REASON, EMPTY_START, REFUSED_WATCH, Checks, Screen,  # noqa: E402
+                       autoland_page, check_craft_flight, check_landing, craft_scenarios, craft_start, fly,
+                       great_circle, land_with_autoland, mfd_block, number_after, quicksaves, read_file, read_text,
+                       squeeze, vessel_block)
 
 # The screen: the core's 1280 x 800 render window, which Wine places at
 # (3, 22) on a screen without a window manager.
@@ -459,6 +459,7 @@ def craft_flight(args, screen, lane, scenario, checks):
         if start == EMPTY_START:
             seen = wait_drawn(folder, "display1", EMPTY_REASON)
             time.sleep(REFUSED_WATCH)
+            page = autoland_page(seen)
         else:
             page, seen = land_with_autoland(host, read_page, CRAFT_FLIGHT_SECONDS, PhaseLog(label).offer)
             checks.check("%s: the autoland flies to a touchdown" % label, page["phase"] == "TOUCHDOWN", seen)
@@ -466,12 +467,7 @@ def craft_flight(args, screen, lane, scenario, checks):
         host.screenshot(label)
         host.host_key("ctrl+s", pause=1.5)
         checks.check("%s: Ctrl+Q ends the core" % label, host.quit() == 0, host.printed()[-2000:])
-    if start == EMPTY_START:
-        check_refused(checks, label, folder, seen, EMPTY_REASON, vessel, EMPTY_PLACE, MOON_RADIUS, EMPTY_LEVELS)
-    elif page["phase"] == "TOUCHDOWN":
-        check_landing(checks, label, folder, page, BRIGHTON, MOON_RADIUS, vessel,
-                      rest_tilt=BELLY_REST_TILT if start == BELLY_START else None)
-    else:
+    if not check_craft_flight(checks, label, folder, page, seen, vessel, start, BRIGHTON, MOON_RADIUS):
         saves = quicksaves(folder)
         block = vessel_block(read_file(saves[0]), vessel.name, vessel.vessel_class) if len(saves) == 1 else {}
         print("%s: %s in the core's save: %s" % (label, vessel.noun, "; ".join("%s %s" % i for i in block.items())))
