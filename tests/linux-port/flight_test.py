@@ -31,9 +31,10 @@ from PIL import Image
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from host_driver import (HOST_LOG, LEFT_DISPLAY, RIGHT_DISPLAY, WINDOW, Host, flying, fresh_host_folder,  # noqa: E402
                          squeeze)
-from real_host import (BELLY_START, EMPTY_REASON, EMPTY_START, REFUSED_WATCH, autoland_page,  # noqa: E402
-                       check_craft_flight, check_landing, craft_scenarios, craft_start, fly, great_circle,
-                       land_with_autoland, mfd_block, number_after, read_file)
+from real_host import (BELLY_START, EMPTY_REASON, EMPTY_START, LANDER_LEG_DEPTH, REFUSED_WATCH,  # noqa: E402
+                       TILE_HEIGHT_TOLERANCE, Terrain, autoland_page, check_craft_flight, check_landing, check_rest,
+                       craft_scenarios, craft_start, fly, great_circle, land_with_autoland, mfd_block, number_after,
+                       quicksaves, read_file, saved_place, scenario_start, surface_distance, vessel_block)
 
 # The left display's buttons in the host's window: TGT, CUR, MEM down its
 # left column, PWR below it.
@@ -485,6 +486,44 @@ def craft_flight(args, screen, checks):
     check_craft_flight(checks, label, folder, page, seen, vessel, start, BRIGHTON, MOON_RADIUS)
 
 
+# The read check of our tiles (Tarvik/TerrainRest): the lander 1 m above where it rests on the
+# plateau's centre, its engines off. Tarvik's Rad Alt is read from the paused start, then the
+# session runs this long (s) for the drop and the settling on its touchdown points before the
+# quicksave.
+TERRAIN_REST = "Tarvik/TerrainRest"
+REST_SECONDS = 8.0
+# Rad Alt as read from the display: its figure's last digit, the OCR's reading of it (over the
+# sphere it would show the plateau's 120 m more).
+RAD_ALT_TOLERANCE = 0.6  # m
+
+
+def terrain_read(args, screen, checks):
+    """The host reads our tiles as we wrote them: Tarvik's Rad Alt over the plateau, and the
+    lander at rest on it at its height."""
+    terrain = Terrain(args.terrain)
+    folder = fresh_host_folder(args.host, args.plugin, args.work)
+    label = TERRAIN_REST.split("/")[1]
+    start, radius = scenario_start(read_file(os.path.join(folder, "Scenarios", TERRAIN_REST + ".scn")))
+    checks.check("%s: the scenario's lander over the plateau's centre" % label,
+                 surface_distance(start, terrain.sites["plateau"], MOON_RADIUS) < 0.05, start)
+    ground = terrain.ground(start)
+    with flying(screen, folder, TERRAIN_REST, args.work) as host:
+        text = squeeze(host.read(label + "-start", LEFT_DISPLAY, "Rad Alt"))
+        altitude = radar_altitude(text)
+        expected = radius - MOON_RADIUS - ground.height - LANDER_LEG_DEPTH
+        checks.check("%s: Rad Alt the height over our ground (%.1f m)" % (label, expected),
+                     altitude is not None and abs(altitude - expected) <= RAD_ALT_TOLERANCE, text)
+        host.host_key("ctrl+p")
+        time.sleep(REST_SECONDS)
+        host.host_key("ctrl+s", pause=1.0)
+        checks.check("%s: Ctrl+Q ends the host" % label, host.quit() == 0, host.printed()[-2000:])
+    saves = quicksaves(folder)
+    checks.check("%s: the host's quicksave" % label, len(saves) == 1, saves)
+    if len(saves) != 1:
+        return
+    check_rest(checks, label, read_file(saves[0]), terrain)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--host", required=True)
@@ -493,10 +532,13 @@ def main():
     parser.add_argument("--autoland", required=True, help="libTarvikAutoland.so for the host")
     parser.add_argument("--craft", action="store_true", help="the host's own craft's flights, and nothing else")
     parser.add_argument("--flight", help="one of the craft's flights: its scenario (Tarvik/Autoland...)")
+    parser.add_argument("--terrain", help="tarvik-terrain: the flights over the project's terrain, and nothing else")
     args = parser.parse_args()
     tools = ("Xvfb", "xdotool", "import", "tesseract")
     if args.flight:
         return fly((craft_flight,), args, tools, WINDOW)
+    if args.terrain:
+        return fly((terrain_read,), args, tools, WINDOW)
     if args.craft:
         if not os.path.exists(os.path.join(args.host, CRAFT_MODULE)):
             print("skipped: the host was built without its own craft (the port's vessels archive, "

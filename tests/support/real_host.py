@@ -531,3 +531,95 @@ def check_craft_flight(checks, label, folder, page, seen, craft, start, target, 
     else:
         return False
     return True
+
+
+# ---------------------------------------------------------------------------
+# The project's terrain (terrain/terrain.h): the ground the real hosts' tiles are made from, asked
+# through tarvik-terrain (apps/tarvik-terrain), the same function the tiles are sampled from.
+
+Ground = collections.namedtuple("Ground", "height tilt east north")
+
+
+class Terrain:
+    """The Moon's relief as tarvik-terrain gives it: its named sites ((lon, lat) in degrees) and
+    the ground at any place (its height in m above the mean sphere, its tilt in degrees, its grade
+    east and north)."""
+
+    def __init__(self, tool):
+        self.tool = tool
+        self.sites = {}
+        for line in subprocess.run([tool, "sites"], check=True, capture_output=True, text=True).stdout.splitlines():
+            name, lon, lat = line.split()[:3]
+            self.sites[name] = (float(lon), float(lat))
+
+    def ground(self, place):
+        words = subprocess.run([self.tool, "height", "%.9f" % place[0], "%.9f" % place[1]], check=True,
+                               capture_output=True, text=True).stdout.split()
+        return Ground(*(float(word) for word in words))
+
+
+def local_frame(place):
+    """East, up and north at a place (lon, lat in degrees) as unit vectors in the body's frame
+    (the frame of a scenario's RPOS: x toward 0 E on the equator, y toward the north pole)."""
+    lon, lat = math.radians(place[0]), math.radians(place[1])
+    east = (-math.sin(lon), 0.0, math.cos(lon))
+    up = (math.cos(lat) * math.cos(lon), math.sin(lat), math.cos(lat) * math.sin(lon))
+    north = (-math.sin(lat) * math.cos(lon), math.cos(lat), -math.sin(lat) * math.sin(lon))
+    return east, up, north
+
+
+def scenario_start(scenario_text, name="Lander"):
+    """Where a scenario puts a vessel: (lon, lat) in degrees and its distance from the body's
+    centre (m; None for a vessel landed, placed by its POS)."""
+    block = vessel_block(scenario_text, name)
+    if "POS" in block:
+        lon, lat = (float(value) for value in block["POS"].split()[:2])
+        return (lon, lat), None
+    x, y, z = (float(value) for value in block["RPOS"].split()[:3])
+    r = math.sqrt(x * x + y * y + z * z)
+    return (math.degrees(math.atan2(z, x)), math.degrees(math.asin(y / r))), r
+
+
+def tilt_from_ground(block, ground):
+    """The angle (degrees) between a saved vessel's up axis and the ground's normal under it
+    (ground: Terrain.ground there)."""
+    m = _rotation(block["AROT"])
+    place = saved_place(block)[0]
+    east, up, north = local_frame(place)
+    normal = [u - ground.east * e - ground.north * n for e, u, n in zip(east, up, north)]
+    length = math.sqrt(sum(c * c for c in normal))
+    vessel_y = (m[0][1], m[1][1], m[2][1])
+    cosine = sum(a * b / length for a, b in zip(vessel_y, normal))
+    return math.degrees(math.acos(max(-1.0, min(1.0, cosine))))
+
+
+# Our worlds' Moon's mean radius (m, Config/Tarvik/Moon.cfg).
+MOON_RADIUS = 1.738e6
+# Where a vessel at rest on the ground has its centre: its touchdown points' depth below it (m,
+# Config/Vessels/TarvikLander.cfg).
+LANDER_LEG_DEPTH = 2.0
+# The host's ground from our tiles against terrain::Height: the tiles' raw step is half a metre
+# (ElevationResolution), so a sample is within a quarter metre of it, and the host's bilinear
+# reading of a level top exact between its samples; a craft at rest sinks a little into its
+# touchdown points' springs.
+TILE_HEIGHT_TOLERANCE = 0.35  # m
+
+
+def check_rest(checks, label, saved_text, terrain, craft=LANDER):
+    """A craft come to rest on our ground, as the host saved it: on its touchdown points at the
+    height of our ground where it stands (terrain.ground there), upright to it. The host keeps
+    such a craft flying, on its points, so its save has its distance from the Moon's centre."""
+    block = vessel_block(saved_text, craft.name, craft.vessel_class)
+    if "RPOS" not in block:
+        checks.check("%s: the host saved %s resting on its touchdown points" % (label, craft.noun), False, block)
+        return
+    place = saved_place(block)[0]
+    x, y, z = (float(value) for value in block["RPOS"].split()[:3])
+    resting = math.sqrt(x * x + y * y + z * z) - MOON_RADIUS - LANDER_LEG_DEPTH
+    ground = terrain.ground(place)
+    tilt = tilt_from_ground(block, ground)
+    print("%s: at rest %.3f m above the mean sphere at %.7f %.7f, our ground there %.3f m; %.1f deg off its normal"
+          % (label, resting, place[0], place[1], ground.height, tilt))
+    checks.check("%s: at rest at our ground's height (%.2f m against %.2f m)" % (label, resting, ground.height),
+                 abs(resting - ground.height) <= TILE_HEIGHT_TOLERANCE, block)
+    checks.check("%s: upright to the ground (%.1f deg)" % (label, tilt), tilt < TOUCHDOWN_LIMITS["tilt"], block)
