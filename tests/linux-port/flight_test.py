@@ -31,10 +31,10 @@ from PIL import Image
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from host_driver import (HOST_LOG, LEFT_DISPLAY, RIGHT_DISPLAY, WINDOW, Host, flying, fresh_host_folder,  # noqa: E402
                          squeeze)
-from real_host import (BELLY_START, EMPTY_REASON, EMPTY_START, LANDER_LEG_DEPTH, REFUSED_WATCH,  # noqa: E402
-                       TILE_HEIGHT_TOLERANCE, Terrain, autoland_page, check_craft_flight, check_landing, check_rest,
-                       craft_scenarios, craft_start, fly, great_circle, land_with_autoland, mfd_block, number_after,
-                       quicksaves, read_file, saved_place, scenario_start, surface_distance, vessel_block)
+from real_host import (BELLY_START, EMPTY_REASON, EMPTY_START, REFUSED_WATCH, REST_SECONDS,  # noqa: E402
+                       TERRAIN_REST, Terrain, autoland_page, check_craft_flight, check_landing, check_rad_alt,
+                       check_rest, check_start_site, craft_scenarios, craft_start, fly, great_circle,
+                       land_with_autoland, mfd_block, number_after, quicksaves, read_file)
 
 # The left display's buttons in the host's window: TGT, CUR, MEM down its
 # left column, PWR below it.
@@ -486,33 +486,16 @@ def craft_flight(args, screen, checks):
     check_craft_flight(checks, label, folder, page, seen, vessel, start, BRIGHTON, MOON_RADIUS)
 
 
-# The read check of our tiles (Tarvik/TerrainRest): the lander 1 m above where it rests on the
-# plateau's centre, its engines off. Tarvik's Rad Alt is read from the paused start, then the
-# session runs this long (s) for the drop and the settling on its touchdown points before the
-# quicksave.
-TERRAIN_REST = "Tarvik/TerrainRest"
-REST_SECONDS = 8.0
-# Rad Alt as read from the display: its figure's last digit, the OCR's reading of it (over the
-# sphere it would show the plateau's 120 m more).
-RAD_ALT_TOLERANCE = 0.6  # m
-
-
 def terrain_read(args, screen, checks):
     """The host reads our tiles as we wrote them: Tarvik's Rad Alt over the plateau, and the
     lander at rest on it at its height."""
     terrain = Terrain(args.terrain)
     folder = fresh_host_folder(args.host, args.plugin, args.work)
     label = TERRAIN_REST.split("/")[1]
-    start, radius = scenario_start(read_file(os.path.join(folder, "Scenarios", TERRAIN_REST + ".scn")))
-    checks.check("%s: the scenario's lander over the plateau's centre" % label,
-                 surface_distance(start, terrain.sites["plateau"], MOON_RADIUS) < 0.05, start)
-    ground = terrain.ground(start)
+    start, radius = check_start_site(checks, label, folder, TERRAIN_REST, terrain, "plateau")
     with flying(screen, folder, TERRAIN_REST, args.work) as host:
         text = squeeze(host.read(label + "-start", LEFT_DISPLAY, "Rad Alt"))
-        altitude = radar_altitude(text)
-        expected = radius - MOON_RADIUS - ground.height - LANDER_LEG_DEPTH
-        checks.check("%s: Rad Alt the height over our ground (%.1f m)" % (label, expected),
-                     altitude is not None and abs(altitude - expected) <= RAD_ALT_TOLERANCE, text)
+        check_rad_alt(checks, label, radar_altitude(text), text, start, radius, terrain)
         host.host_key("ctrl+p")
         time.sleep(REST_SECONDS)
         host.host_key("ctrl+s", pause=1.0)

@@ -623,3 +623,32 @@ def check_rest(checks, label, saved_text, terrain, craft=LANDER):
     checks.check("%s: at rest at our ground's height (%.2f m against %.2f m)" % (label, resting, ground.height),
                  abs(resting - ground.height) <= TILE_HEIGHT_TOLERANCE, block)
     checks.check("%s: upright to the ground (%.1f deg)" % (label, tilt), tilt < TOUCHDOWN_LIMITS["tilt"], block)
+
+
+# The read check of our tiles (Tarvik/TerrainRest): the lander 1 m above where it rests on the
+# plateau's centre, its engines off. Tarvik's Rad Alt is read from the paused start, then the
+# session runs this long (s) for the drop and the settling on its touchdown points before the
+# quicksave.
+TERRAIN_REST = "Tarvik/TerrainRest"
+REST_SECONDS = 8.0
+# Rad Alt as read from the display: its figure's last digit (over the sphere it would show the
+# plateau's 120 m more).
+RAD_ALT_TOLERANCE = 0.6  # m
+
+
+def check_start_site(checks, label, folder, scenario, terrain, site):
+    """Where a terrain scenario puts the lander, checked against its site in terrain/terrain.h
+    (a scenario left behind by a moved site would fly over other ground): its place, and its
+    distance from the Moon's centre (None when it stands landed)."""
+    start, radius = scenario_start(read_file(os.path.join(folder, "Scenarios", scenario + ".scn")))
+    checks.check("%s: the scenario's lander at the site %s" % (label, site),
+                 surface_distance(start, terrain.sites[site], MOON_RADIUS) < 0.05, start)
+    return start, radius
+
+
+def check_rad_alt(checks, label, altitude, text, start, radius, terrain):
+    """Tarvik's Rad Alt (read from its display) at the scenario's paused start: the lander's
+    touchdown points' height over our ground there."""
+    expected = radius - MOON_RADIUS - terrain.ground(start).height - LANDER_LEG_DEPTH
+    checks.check("%s: Rad Alt the height over our ground (%.1f m, read %s)" % (label, expected, altitude),
+                 altitude is not None and abs(altitude - expected) <= RAD_ALT_TOLERANCE, text)
