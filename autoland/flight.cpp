@@ -301,8 +301,11 @@ bool TouchedDown(AutolandStatus& s, VESSEL* vessel, const Readings& r, double be
 {
     const bool landed = (vessel->GetFlightStatus() & FLIGHTSTATUS_LANDED) != 0;
     const bool descended = s.phase == PhaseDescent && r.height <= EnginesOffHeight(r.gravity);
+    // On the ground and not lifting off it: resting, or struck (the host's
+    // ground is a stiff spring, and a fast contact takes a few steps to stop).
     const bool resting = r.height <= RestHeight && fabs(r.velocity.y) <= RestSpeed;
-    if (!landed && !descended && !resting) return false;
+    const bool struck = r.height <= 0 && r.velocity.y < -RestSpeed;
+    if (!landed && !descended && !resting && !struck) return false;
     EnginesOff(vessel);
     // With the engines off it falls the height left.
     const double falling = fmax(fabs(before_vertical), fabs(s.vertical_speed));
