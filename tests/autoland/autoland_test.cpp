@@ -80,7 +80,7 @@ const Start Starts[] = {
     {"no-target", 100, -300, 0, 0, 22000, 4000, false, 0, ReasonNoTarget},
     {"far-side", 100, -300, 0, 0, 22000, 4000, true, 180, ReasonBeyondReach},
     {"little-propellant", 1000, -3000, -4000, 30, 22000, 300, true, 0, ReasonTooLittlePropellant},
-    {"landed", 0, -300, 0, 0, 22000, 4000, true, 0, ReasonLanded},
+    {"hop-300m", 0, -300, 0, 0, 22000, 4000, true, 0, NoReason},
 };
 
 // A start is named by its label in failure messages.
