@@ -4,8 +4,14 @@
 // It reads the target through Tarvik's access function (the context of the
 // mode named "Tarvik"), and flies from the host's per-step callback
 // opcPreStep: the hover engines hold the vertical, the attitude thrusters
-// tilt the vessel for the horizontal. Phases: approach at a safe height,
-// braking, hover above the target, vertical descent, touchdown, engines off.
+// tilt the vessel for the horizontal. Phases: from the ground a vertical
+// lift-off, approach at a safe height, braking, hover above the target,
+// vertical descent, touchdown, engines off. Over terrain (the host's
+// oapiSurfaceElevation) it keeps clear of the highest ground ahead within
+// its stopping distance and holds its height over the target from the
+// target's own ground; on ground steeper than it can stand on it lands on
+// the nearest level spot and says where. Tilted past a limit it stops its
+// engines rather than push the wrong way.
 // What the craft can do (hover thrust, mass, each attitude axis's turning,
 // the propellant its hover engines draw) is read from the host each step,
 // and the loops are set from it: any craft with hover engines and attitude
@@ -27,6 +33,7 @@
 
 enum AutolandPhase {
     PhaseOff,        // not engaged
+    PhaseLiftoff,    // from the ground straight up to a safe height
     PhaseApproach,   // toward the target at a safe height
     PhaseBraking,    // slowing onto the target
     PhaseHover,      // holding above the target
@@ -47,19 +54,23 @@ enum AutolandReason {
     ReasonTooLittlePropellant,
     ReasonNoHoverThrust,      // the host gives no thrust for the hover engines' level
     ReasonBeyondReach,
-    ReasonLanded,
+    ReasonNoLevelSpot,   // the target on a slope, no level ground near it
+    ReasonGroundTooHigh, // the ground ahead needs more climbing than the propellant allows
+    ReasonUpset,         // tilted past the limit in flight: engines off
     ReasonOtherBody,
     ReasonPilot,  // the pilot let go
     ReasonNoVessel,
 };
 
 // What the flight has to say beside its phase: it lands short of the target
-// on its reserve, it cannot hold over the target, it met the ground hard.
+// on its reserve, it cannot hold over the target, it met the ground hard,
+// it lands beside a target on a slope.
 enum AutolandNote {
     NoNote,
     NoteReserveLanding,
     NoteCannotHold,
     NoteHardContact,
+    NoteSlopeLanding,
 };
 
 // What the autoland knows of one vessel, measured and commanded.
@@ -71,8 +82,17 @@ struct AutolandStatus {
     AutolandReason reason;
     AutolandNote note;
     bool landed_by_autoland;
-    double target_lon, target_lat;   // degrees
-    double distance, bearing;        // m, degrees
+    double target_lon, target_lat;   // degrees, Tarvik's
+    // Where it lands, degrees: the target, or the level spot beside it; the
+    // spot's ground (m above the mean radius) and slope (degrees); the
+    // target's slope, and the spot's distance (m) and bearing from it.
+    double spot_lon, spot_lat;
+    double spot_ground, spot_slope;
+    double target_slope, spot_offset, spot_offset_bearing;
+    double distance, bearing;        // m, degrees, to where it lands
+    double spot_for_lon, spot_for_lat;  // degrees: the target the spot was chosen for
+    double ground_ahead;             // m, the highest ground ahead above the mean radius
+    double liftoff_altitude;         // m above the mean radius its lowest point lifts off to
     double height;                   // m of the lowest touchdown point above the ground
     double vertical_speed, horizontal_speed;  // m/s
     double propellant;               // kg the hover engines can draw

@@ -62,7 +62,11 @@ const THGROUP_TYPE AxisGroups[3][2] = {
 struct Readings {
     OBJHANDLE body;
     double lon, lat, radius;  // radians, m (the body's)
-    double height;            // m, the lowest touchdown point above the ground
+    double height;            // m, the lowest touchdown point above the ground under it
+    double low_altitude;      // m, the lowest touchdown point above the mean radius
+    double ground;            // m, the ground under the centre above the mean radius
+    double footprint;         // m, the touchdown points' spread from the centre, level
+    double friction;          // the weakest friction coefficient of its touchdown points
     VECTOR3 velocity;         // horizon frame
     double mass, gravity;
     double hover_thrust, hover_isp;  // N at full level, m/s
@@ -94,24 +98,47 @@ double HoverPropellant(VESSEL* vessel)
     return total;
 }
 
-// How far the lowest touchdown point lies below the centre, as the vessel
-// is turned now (points of a craft on its belly are not level).
-double LowestPointBelowCentre(VESSEL* vessel)
+// A place east and north metres from another (radians) on a sphere of the
+// given radius, in radians.
+void OffsetPlace(double radius, double lon, double lat, double east, double north, double& to_lon, double& to_lat)
 {
+    const double c = cos(lat);
+    to_lon = lon + (fabs(c) > 1e-12 ? east / (radius * c) : 0);
+    to_lat = lat + north / radius;
+}
+
+// The lowest touchdown point, as the vessel is turned now (points of a
+// craft on its belly are not level): its height above the ground under it
+// (the host's elevation there) and above the mean radius; the points'
+// spread and their weakest friction.
+void ReadTouchdownPoints(VESSEL* vessel, Readings& r)
+{
+    const double centre = vessel->GetAltitude(ALTMODE_MEANRAD);
     DWORD count = vessel->GetTouchdownPointCount();
     if (count > MaxTouchdownPoints) count = MaxTouchdownPoints;
-    double lowest = 0;
     bool any = false;
+    r.footprint = 0;
+    r.friction = 0;
     for (DWORD i = 0; i < count; ++i) {
         TOUCHDOWNVTX point;
         if (!vessel->GetTouchdownPoint(point, i)) break;
         VECTOR3 level;
         vessel->HorizonRot(point.pos, level);
-        if (!any || level.y < lowest) lowest = level.y;
+        double lon = 0, lat = 0;
+        OffsetPlace(r.radius + centre, r.lon, r.lat, level.x, level.z, lon, lat);
+        const double altitude = centre + level.y;
+        const double height = altitude - oapiSurfaceElevation(r.body, lon, lat);
+        const double friction = fmin(point.mu, point.mu_lng);
+        if (!any || height < r.height) r.height = height;
+        if (!any || altitude < r.low_altitude) r.low_altitude = altitude;
+        if (!any || friction < r.friction) r.friction = friction;
+        r.footprint = fmax(r.footprint, sqrt(level.x * level.x + level.z * level.z));
         any = true;
     }
+    if (any) return;
     // Without points the host's own elevation of the centre stands in.
-    return any ? -lowest : vessel->GetCOG_elev();
+    r.height = vessel->GetAltitude(ALTMODE_GROUND) - vessel->GetCOG_elev();
+    r.low_altitude = centre - vessel->GetCOG_elev();
 }
 
 bool Read(VESSEL* vessel, Readings& r)
@@ -120,7 +147,8 @@ bool Read(VESSEL* vessel, Readings& r)
     r.body = vessel->GetEquPos(r.lon, r.lat, radius);
     if (r.body == 0) return false;
     r.radius = oapiGetSize(r.body);
-    r.height = vessel->GetAltitude(ALTMODE_GROUND) - LowestPointBelowCentre(vessel);
+    r.ground = oapiSurfaceElevation(r.body, r.lon, r.lat);
+    ReadTouchdownPoints(vessel, r);
     vessel->GetGroundspeedVector(FRAME_HORIZON, r.velocity);
     r.mass = vessel->GetMass();
     VECTOR3 weight;
@@ -284,6 +312,161 @@ AutolandReason CheckCanLand(const Readings& r, double distance)
     return NoReason;
 }
 
+// ---- The ground around and ahead ----
+
+// The ground's slope at a place (radians): its gradient east and north,
+// read on a ring at the footprint's radius, and the steeper of that and
+// the one on a ring twice as wide, degrees.
+struct Slope {
+    double east, north;  // m up per m
+    double degrees;
+};
+
+Slope SlopeAt(const Readings& r, double lon, double lat)
+{
+    const double inner = fmax(r.footprint, MinFootprint);
+    Slope slope = {0, 0, 0};
+    for (int ring = 1; ring <= 2; ++ring) {
+        const double radius = inner * ring;
+        double east = 0, north = 0;
+        for (int i = 0; i < SlopeSamples; ++i) {
+            const double angle = 2 * Pi * i / SlopeSamples;
+            double at_lon = 0, at_lat = 0;
+            OffsetPlace(r.radius, lon, lat, radius * sin(angle), radius * cos(angle), at_lon, at_lat);
+            const double height = oapiSurfaceElevation(r.body, at_lon, at_lat);
+            // The least-squares plane through the ring: each sample weighs
+            // in along its own direction.
+            east += height * sin(angle);
+            north += height * cos(angle);
+        }
+        east /= SlopeSamples * radius / 2;
+        north /= SlopeSamples * radius / 2;
+        const double degrees = atan2(sqrt(east * east + north * north), 1) * DegreesPerRadian;
+        if (ring == 1) {
+            slope.east = east;
+            slope.north = north;
+        }
+        slope.degrees = fmax(slope.degrees, degrees);
+    }
+    return slope;
+}
+
+// The steepest ground the craft can stand on, degrees: what its weakest
+// friction holds to the host's creep at rest, at most MaxStandingSlope.
+double StandingSlope(const Readings& r)
+{
+    const double held = atan2(r.friction * sqrt(RestCreepSpeed / FrictionFadeSpeed), 1) * DegreesPerRadian;
+    return fmin(held, MaxStandingSlope);
+}
+
+// Where it lands for the target: the target itself where the craft can
+// stand there, else the nearest level spot within LevelSpotRadius (its
+// offset recorded for the page); false when there is none.
+bool ChooseSpot(AutolandStatus& s, const Readings& r)
+{
+    const double lon = s.target_lon / DegreesPerRadian, lat = s.target_lat / DegreesPerRadian;
+    const double standing = StandingSlope(r);
+    const Slope at_target = SlopeAt(r, lon, lat);
+    s.spot_for_lon = s.target_lon;
+    s.spot_for_lat = s.target_lat;
+    s.target_slope = at_target.degrees;
+    s.spot_lon = s.target_lon;
+    s.spot_lat = s.target_lat;
+    s.spot_slope = at_target.degrees;
+    s.spot_offset = 0;
+    s.spot_offset_bearing = 0;
+    s.spot_ground = oapiSurfaceElevation(r.body, lon, lat);
+    if (s.note == NoteSlopeLanding) s.note = NoNote;
+    if (at_target.degrees <= standing) return true;
+    for (double radius = LevelSpotStep; radius <= LevelSpotRadius; radius += LevelSpotStep) {
+        for (int i = 0; i < LevelSpotBearings; ++i) {
+            const double bearing = 360.0 * i / LevelSpotBearings;
+            double spot_lon = 0, spot_lat = 0;
+            OffsetPlace(r.radius, lon, lat, radius * sin(bearing / DegreesPerRadian),
+                        radius * cos(bearing / DegreesPerRadian), spot_lon, spot_lat);
+            const Slope slope = SlopeAt(r, spot_lon, spot_lat);
+            if (slope.degrees > standing) continue;
+            s.spot_lon = spot_lon * DegreesPerRadian;
+            s.spot_lat = spot_lat * DegreesPerRadian;
+            s.spot_slope = slope.degrees;
+            s.spot_offset = radius;
+            s.spot_offset_bearing = bearing;
+            s.spot_ground = oapiSurfaceElevation(r.body, spot_lon, spot_lat);
+            s.note = NoteSlopeLanding;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The braking's deceleration the approach plans with, m/s^2.
+double ApproachBraking(const Readings& r)
+{
+    return BrakingShare * r.gravity * tan(MaxApproachTilt / DegreesPerRadian);
+}
+
+// How fast it climbs for rising ground: what its spare thrust reaches in
+// TerrainClimbTime, within MaxClimb and MaxTerrainClimb.
+double TerrainClimb(const Readings& r)
+{
+    const double spare = r.hover_thrust / r.mass - r.gravity;
+    return Clamp(spare * TerrainClimbTime, MaxClimb, MaxTerrainClimb);
+}
+
+// The ground on the way to where it lands, as far as reach: the highest
+// of it, and the fastest it may fly on and still climb GroundClearance
+// over each rise with StopMargin to spare.
+struct Ahead {
+    double highest;
+    double speed_limit;
+};
+
+Ahead ReadAhead(const Readings& r, double east, double north, double distance, double reach)
+{
+    Ahead ahead = {r.ground, 1e9};
+    if (distance <= 0) return ahead;
+    const double climb = TerrainClimb(r), braking = ApproachBraking(r);
+    const double end = fmin(reach, distance);
+    for (double along = LookAheadStep; along < end + LookAheadStep; along += LookAheadStep) {
+        const double at = fmin(along, distance);
+        double lon = 0, lat = 0;
+        OffsetPlace(r.radius, r.lon, r.lat, east / distance * at, north / distance * at, lon, lat);
+        const double ground = oapiSurfaceElevation(r.body, lon, lat);
+        ahead.highest = fmax(ahead.highest, ground);
+        const double rise = ground + GroundClearance - r.low_altitude;
+        if (ground <= r.ground + RisingGround || rise <= 0) continue;
+        const double room = fmax(at - StopMargin, 0);
+        ahead.speed_limit = fmin(ahead.speed_limit, fmin(climb * room / rise, sqrt(2 * braking * room)));
+    }
+    return ahead;
+}
+
+// The propellant the climb over the highest ground on the way to the
+// target would take, kg: hovering through it at the terrain climb.
+double ClimbPropellant(const Readings& r, double east, double north, double distance)
+{
+    const Ahead ahead = ReadAhead(r, east, north, distance, distance);
+    const double rise = ahead.highest + GroundClearance - r.low_altitude;
+    if (rise <= 0 || r.hover_isp <= 0) return 0;
+    const double climb = TerrainClimb(r);
+    return r.mass * (1 - exp(-(r.gravity * rise / climb + climb) / r.hover_isp));
+}
+
+// The highest ground within LiftoffRadius around the craft.
+double GroundAround(const Readings& r)
+{
+    double highest = r.ground;
+    for (int ring = 1; ring <= 2; ++ring) {
+        for (int i = 0; i < LevelSpotBearings; ++i) {
+            const double angle = 2 * Pi * i / LevelSpotBearings, radius = LiftoffRadius * ring / 2;
+            double lon = 0, lat = 0;
+            OffsetPlace(r.radius, r.lon, r.lat, radius * sin(angle), radius * cos(angle), lon, lat);
+            highest = fmax(highest, oapiSurfaceElevation(r.body, lon, lat));
+        }
+    }
+    return highest;
+}
+
 // The height at which the engines stop in the descent: the fall from it
 // adds EnginesOffFallSpeed^2 to the touchdown speed's square.
 double EnginesOffHeight(double gravity)
@@ -299,10 +482,14 @@ double EnginesOffHeight(double gravity)
 bool TouchedDown(AutolandStatus& s, VESSEL* vessel, const Readings& r, double before_vertical,
                  double before_horizontal, double before_tilt)
 {
+    if (s.phase == PhaseLiftoff) return false;  // leaving the ground
     const bool landed = (vessel->GetFlightStatus() & FLIGHTSTATUS_LANDED) != 0;
     const bool descended = s.phase == PhaseDescent && r.height <= EnginesOffHeight(r.gravity);
+    // On the ground and not lifting off it: resting, or struck (the host's
+    // ground is a stiff spring, and a fast contact takes a few steps to stop).
     const bool resting = r.height <= RestHeight && fabs(r.velocity.y) <= RestSpeed;
-    if (!landed && !descended && !resting) return false;
+    const bool struck = r.height <= 0 && r.velocity.y < -RestSpeed;
+    if (!landed && !descended && !resting && !struck) return false;
     EnginesOff(vessel);
     // With the engines off it falls the height left.
     const double falling = fmax(fabs(before_vertical), fabs(s.vertical_speed));
@@ -343,21 +530,24 @@ void NextPhase(AutolandStatus& s, const Readings& r, double dt)
     const double speed = s.horizontal_speed;
     s.phase_time += dt;
     if (s.note == NoteReserveLanding) return;  // down where it is, nothing else
-    if (s.phase == PhaseApproach || s.phase == PhaseBraking) {
+    if (s.phase == PhaseLiftoff) {
+        if (r.low_altitude >= s.liftoff_altitude) Enter(s, PhaseApproach);
+    } else if (s.phase == PhaseApproach || s.phase == PhaseBraking) {
         if (s.distance < HoverEntryDistance && speed < HoverEntrySpeed) Enter(s, PhaseHover);
     } else if (s.phase == PhaseHover) {
         // A craft that turns slowly holds less tightly: its test widens.
         const double widen = 1 / TurnShare(r);
         const bool steady = s.distance < fmin(DescentTolerance, SteadyDistance * widen) &&
                             speed < fmin(DescentToleranceSpeed, SteadySpeed * widen) &&
-                            r.height < HoverHeight + SteadyHeightMargin && fabs(r.velocity.y) < SteadyClimb;
+                            r.low_altitude - s.spot_ground < HoverHeight + SteadyHeightMargin &&
+                            fabs(r.velocity.y) < SteadyClimb;
         s.hover_time = steady ? s.hover_time + dt : 0;
         const bool held = s.hover_time >= HoverHold;
         const bool long_enough = s.phase_time >= MaxHoverTime;
         if (held || (long_enough && s.distance < DescentTolerance && speed < DescentToleranceSpeed)) {
-            s.note = NoNote;
+            if (s.note == NoteCannotHold) s.note = NoNote;
             Enter(s, PhaseDescent);
-        } else if (long_enough) {
+        } else if (long_enough && s.note != NoteSlopeLanding) {
             s.note = NoteCannotHold;
         }
     } else if (s.phase == PhaseDescent && r.height > ClimbBackHeight &&
@@ -374,21 +564,31 @@ struct Wanted {
     double gain;
     double ahead_east, ahead_north;
     double max_tilt;
+    // The ground's gradient the thrust axis is turned to (0: upright).
+    double ground_east, ground_north;
 };
 
-Wanted WantedVelocity(AutolandStatus& s, const Readings& r, double east, double north)
+Wanted WantedVelocity(AutolandStatus& s, const Readings& r, double east, double north, const Ahead& ahead)
 {
-    Wanted w = {0, 0, 0, 0, 0, 0, MaxApproachTilt};
+    Wanted w = {0, 0, 0, 0, 0, 0, MaxApproachTilt, 0, 0};
     const double share = TurnShare(r);
     const double spare = r.hover_thrust / r.mass - r.gravity;
-    const double limit_down = DescentLimit(r.height, spare);
+    // Never faster down than it can stop above the ground ahead.
+    const double limit_down = DescentLimit(fmin(r.height, r.low_altitude - ahead.highest), spare);
+    if (s.phase == PhaseLiftoff) {
+        // Straight up, holding still over the ground it left.
+        w.max_tilt = MaxFineTilt;
+        w.gain = FineVelocityGain * share;
+        w.up = MaxClimb;
+        return w;
+    }
     if (s.phase == PhaseApproach || s.phase == PhaseBraking) {
         w.gain = ApproachVelocityGain * share;
-        const double tilt_acceleration = r.gravity * tan(MaxApproachTilt / DegreesPerRadian);
-        const double braking = BrakingShare * tilt_acceleration;
+        const double braking = ApproachBraking(r);
         const double cruise = fmin(MaxApproachSpeed, ApproachSpeedPerMetre * s.distance);
         const double stopping = sqrt(2 * braking * s.distance);
-        const double wanted = fmin(cruise, stopping);
+        // Toward rising ground no faster than it can climb over it.
+        const double wanted = fmin(fmin(cruise, stopping), ahead.speed_limit);
         // Braking once the stop needs the slower speed; it stays braking
         // (close in, the cruise speed's share of the distance is slower again).
         if (s.phase == PhaseApproach && stopping < cruise && s.distance < BrakingRange) Enter(s, PhaseBraking);
@@ -405,11 +605,15 @@ Wanted WantedVelocity(AutolandStatus& s, const Readings& r, double east, double 
                 w.ahead_north = -ahead * toward_north;
             }
         }
-        // A safe height: above a slope toward the target, never below the
-        // hover height; never climbing for it from above.
-        const double safe = HoverHeight + SafeHeightPerMetre * s.distance;
-        w.up = Clamp(SafeHeightGain * (safe - r.height), -limit_down, MaxClimb);
-        if (r.height < safe && r.velocity.y > w.up && r.height >= HoverHeight) w.up = 0;
+        // A safe height: above a slope toward the target's own ground,
+        // never below the hover height, and clear of the highest ground
+        // ahead; never climbing for it from above.
+        const double over_target = s.spot_ground + (HoverHeight + SafeHeightPerMetre * s.distance);
+        const double over_ground = ahead.highest + GroundClearance;
+        const double climb = ahead.highest > r.ground + RisingGround ? TerrainClimb(r) : MaxClimb;
+        const double safe = fmax(over_target, over_ground) - r.low_altitude;
+        w.up = Clamp(SafeHeightGain * safe, -limit_down, climb);
+        if (safe > 0 && r.velocity.y > w.up && r.height >= HoverHeight) w.up = 0;
         return w;
     }
     w.max_tilt = MaxFineTilt;
@@ -421,10 +625,20 @@ Wanted WantedVelocity(AutolandStatus& s, const Readings& r, double east, double 
         w.north = Clamp(position_gain * north, -MaxFineSpeed, MaxFineSpeed);
     }
     if (s.phase == PhaseHover) {
-        w.up = Clamp(HoverHeightGain * (HoverHeight - r.height), -limit_down, HoverClimb);
+        const double over_spot = r.low_altitude - s.spot_ground;
+        w.up = Clamp(HoverHeightGain * (HoverHeight - over_spot), -limit_down, HoverClimb);
     } else {
         w.up = -DescentRate(r.height, spare, reserve);
-        if (r.height < TouchdownTiltHeight) w.max_tilt = MaxTouchdownTilt;
+        if (r.height < TouchdownTiltHeight) {
+            w.max_tilt = MaxTouchdownTilt;
+            // Turned to the ground it lands on, so that its legs touch
+            // together (on level ground: upright).
+            if (!reserve) {
+                const Slope slope = SlopeAt(r, s.spot_lon / DegreesPerRadian, s.spot_lat / DegreesPerRadian);
+                w.ground_east = slope.east;
+                w.ground_north = slope.north;
+            }
+        }
     }
     return w;
 }
@@ -444,6 +658,9 @@ void Command(AutolandStatus& s, VESSEL* vessel, const Readings& r, const Wanted&
         accel_east *= horizontal_limit / horizontal;
         accel_north *= horizontal_limit / horizontal;
     }
+    // Along the ground's normal (x east, y up, z north: -gradient, 1).
+    accel_east -= lift * w.ground_east;
+    accel_north -= lift * w.ground_north;
     VECTOR3 wanted_axis = {{accel_east, lift, accel_north}};
     const double length = sqrt(accel_east * accel_east + lift * lift + accel_north * accel_north);
     for (int i = 0; i < 3; ++i) wanted_axis.data[i] /= length;
@@ -484,8 +701,11 @@ void Fly(AutolandStatus& s, double dt)
     if (r.body != s.body) return LetGoAutoland(vessel, ReasonOtherBody);
     const AutolandReason target = ReadTarget(vessel, s.target_lon, s.target_lat);
     if (target != NoReason) return LetGoAutoland(vessel, target);
+    // A new target: where it lands is chosen again.
+    if ((s.target_lon != s.spot_for_lon || s.target_lat != s.spot_for_lat) && !ChooseSpot(s, r))
+        return LetGoAutoland(vessel, ReasonNoLevelSpot);
     double east = 0, north = 0;
-    TargetOffset(r, s.target_lon, s.target_lat, east, north);
+    TargetOffset(r, s.spot_lon, s.spot_lat, east, north);
     s.distance = sqrt(east * east + north * north);
     s.bearing = atan2(east, north) * DegreesPerRadian;
     if (s.bearing < 0) s.bearing += 360;
@@ -500,6 +720,7 @@ void Fly(AutolandStatus& s, double dt)
     if (r.mass <= 0 || r.hover_thrust <= 0) return LetGoAutoland(vessel, ReasonNoHoverEngines);
 
     if (TouchedDown(s, vessel, r, before_vertical, before_horizontal, before_tilt)) return;
+    if (s.tilt > UpsetTilt) return LetGoAutoland(vessel, ReasonUpset);
     if (HoverGivesNoThrust(s, r, dt)) return LetGoAutoland(vessel, ReasonNoHoverThrust);
     if (!(r.hover_propellant > 0)) return LetGoAutoland(vessel, ReasonTooLittlePropellant);
 
@@ -512,7 +733,11 @@ void Fly(AutolandStatus& s, double dt)
         Enter(s, PhaseDescent);
     }
     NextPhase(s, r, dt);
-    Command(s, vessel, r, WantedVelocity(s, r, east, north));
+    const double speed = s.horizontal_speed, braking = ApproachBraking(r);
+    const double reach = fmax(LookAheadMin, speed * speed / (2 * braking) + speed * ClimbAheadTime);
+    const Ahead ahead = ReadAhead(r, east, north, s.distance, reach);
+    s.ground_ahead = ahead.highest;
+    Command(s, vessel, r, WantedVelocity(s, r, east, north, ahead));
 }
 
 }  // namespace
@@ -520,6 +745,7 @@ void Fly(AutolandStatus& s, double dt)
 const char* PhaseName(AutolandPhase phase)
 {
     switch (phase) {
+    case PhaseLiftoff: return "LIFTOFF";
     case PhaseApproach: return "APPROACH";
     case PhaseBraking: return "BRAKING";
     case PhaseHover: return "HOVER";
@@ -541,7 +767,9 @@ const char* ReasonText(AutolandReason reason)
     case ReasonTooLittlePropellant: return "Too little propellant";
     case ReasonNoHoverThrust: return "Hover engines give no thrust";
     case ReasonBeyondReach: return "Target beyond reach";
-    case ReasonLanded: return "Vessel is landed";
+    case ReasonNoLevelSpot: return "Target on a slope: no level ground near";
+    case ReasonGroundTooHigh: return "Ground ahead too high to clear";
+    case ReasonUpset: return "Upset: engines off";
     case ReasonOtherBody: return "Target on another body";
     case ReasonPilot: return "Let go by the pilot";
     case ReasonNoVessel: return "No vessel";
@@ -555,6 +783,7 @@ const char* NoteText(AutolandNote note)
     case NoteReserveLanding: return "Reserve: landing here";
     case NoteCannotHold: return "Cannot hold over the target";
     case NoteHardContact: return "Hard contact";
+    case NoteSlopeLanding: return "Target on a slope: landing";
     default: return "";
     }
 }
@@ -596,8 +825,24 @@ bool EngageAutoland(VESSEL* vessel)
     s->propellant = r.hover_propellant;
     s->reserve = Reserve(r);
     s->reason = CheckCanLand(r, distance);
-    if (s->reason == NoReason && (vessel->GetFlightStatus() & FLIGHTSTATUS_LANDED) != 0) s->reason = ReasonLanded;
     if (s->reason != NoReason) return false;
+    if (!ChooseSpot(*s, r)) {
+        s->reason = ReasonNoLevelSpot;
+        return false;
+    }
+    double east = 0, north = 0;
+    TargetOffset(r, s->spot_lon, s->spot_lat, east, north);
+    const double to_spot = sqrt(east * east + north * north);
+    if (ClimbPropellant(r, east, north, to_spot) > ClimbPropellantShare * (r.hover_propellant - s->reserve)) {
+        s->reason = ReasonGroundTooHigh;
+        s->note = NoNote;
+        return false;
+    }
+    // On the ground it lifts off first, to the hover height over the
+    // highest ground around it.
+    const bool on_ground = (vessel->GetFlightStatus() & FLIGHTSTATUS_LANDED) != 0 ||
+                           (r.height <= RestHeight && fabs(r.velocity.y) <= RestSpeed);
+    s->liftoff_altitude = GroundAround(r) + HoverHeight;
     s->body = r.body;
     s->hover_time = 0;
     s->phase_time = 0;
@@ -607,7 +852,7 @@ bool EngageAutoland(VESSEL* vessel)
     s->vertical_speed = r.velocity.y;
     s->horizontal_speed = HorizontalSpeed(r);
     s->tilt = acos(Clamp(r.thrust_axis.y, -1, 1)) * DegreesPerRadian;
-    s->phase = PhaseApproach;
+    s->phase = on_ground ? PhaseLiftoff : PhaseApproach;
     return true;
 }
 

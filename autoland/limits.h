@@ -137,6 +137,71 @@ const double NoThrustMinLevel = 0.02;
 const double NoThrustShare = 0.25;
 const double NoThrustTime = 0.5;
 
+// ---- Over terrain ---------------------------------------------------------
+
+// The ground ahead is read along the way to the target every LookAheadStep,
+// as far as the craft needs to stop (its speed's stopping distance at the
+// braking's deceleration) and to climb over what it finds there (its speed
+// for ClimbAheadTime), never less than LookAheadMin: ground it has not
+// read cannot surprise it before it can react.
+const double LookAheadStep = 10;
+const double LookAheadMin = 200;
+const double ClimbAheadTime = 20;
+// It keeps this far above the highest ground ahead (the hover height: the
+// height it trusts over flat ground), and flies toward rising ground no
+// faster than lets it climb over it with StopMargin to spare.
+const double GroundClearance = HoverHeight;
+const double StopMargin = 30;
+// Ground ahead higher than this above the ground below is rising ground:
+// the flat approach's gentle climb (MaxClimb) is not enough for it.
+const double RisingGround = 1;
+// Climbing for rising ground, as fast as its spare thrust brings it to
+// within TerrainClimbTime, never slower than MaxClimb, at most
+// MaxTerrainClimb (a climb it must stop again before the hover).
+const double TerrainClimbTime = 5;
+const double MaxTerrainClimb = 15;
+// Refused when climbing over the highest ground on the way to the target
+// would spend more than this share of the propellant above the reserve.
+const double ClimbPropellantShare = 0.8;
+
+// Where it can stand: the host's friction at a touchdown point fades with
+// its sliding speed (mu times the load, times the square root of the speed
+// over FrictionFadeSpeed), so on a slope of angle a a craft creeps at
+// FrictionFadeSpeed (tan a / mu)^2, and the host calls it landed only when
+// it creeps slower than RestCreepSpeed (3 cm/s: 1e-4 m^2/s over 0.1 s).
+// The steepest ground it can stand on is what its weakest friction holds
+// to that creep, and never more than MaxStandingSlope (legs set on a
+// steeper slope tip the craft onto its downhill ones).
+const double FrictionFadeSpeed = 10;
+const double RestCreepSpeed = 0.0316;
+const double MaxStandingSlope = 8;
+// The ground's slope is read on two rings around a place, the touchdown
+// points' spread and twice it (at least MinFootprint), at SlopeSamples
+// bearings: a spot on the edge of a slope is not level.
+const double MinFootprint = 2;
+const int SlopeSamples = 8;
+// A level spot is sought within LevelSpotRadius of the target on rings
+// LevelSpotStep apart, at LevelSpotBearings bearings on each ring.
+const double LevelSpotRadius = 150;
+const double LevelSpotStep = 5;
+const int LevelSpotBearings = 16;
+// The last TouchdownTiltHeight over a gentle slope the craft is turned to
+// the ground's normal, so that its legs touch together.
+
+// ---- From the ground --------------------------------------------------------
+
+// Engaged on the ground it climbs straight up, holding its place, at
+// MaxClimb until its lowest point is the hover height above the highest
+// ground within LiftoffRadius (the look-ahead's least reach).
+const double LiftoffRadius = LookAheadMin;
+
+// ---- Upset ------------------------------------------------------------------
+
+// Tilted this far from the vertical in flight (more than twice the most it
+// ever asks, MaxApproachTilt), the hover engines push it more sideways than
+// up: it stops them rather than push the wrong way.
+const double UpsetTilt = 45;
+
 // ---- The ground -----------------------------------------------------------
 
 // Resting on the ground in any phase: the lowest touchdown point within

@@ -64,6 +64,15 @@ void AddNumber(double value, int decimals, int width = 1)
     Add(text);
 }
 
+// The nearest of the eight compass points to a bearing, degrees.
+const char* CompassPoint(double bearing)
+{
+    static const char* const points[8] = {"north", "north-east", "east", "south-east",
+                                          "south", "south-west", "west", "north-west"};
+    const int index = static_cast<int>(floor(bearing / 45 + 0.5)) % 8;
+    return points[index < 0 ? index + 8 : index];
+}
+
 const char* const ButtonLabels[2] = {"ENG", "OFF"};
 const MFDBUTTONMENU MenuEntries[2] = {
     {"Engage the autoland", 0, 'E'},
@@ -150,6 +159,12 @@ public:
                 Add(" at ");
                 AddNumber(s->touchdown_vertical, 1);
                 Add(" m/s");
+            }
+            if (s->note == NoteSlopeLanding) {
+                Add(" ");
+                AddNumber(s->spot_offset, 0);
+                Add(" m ");
+                Add(CompassPoint(s->spot_offset_bearing));
             }
             put(0x0000FFFF);
         }

@@ -481,6 +481,9 @@ HOSTAPI double oapiGetSize(OBJHANDLE handle);
 // Non-zero when the heading was found.
 HOSTAPI int oapiGetHeading(OBJHANDLE handle, double* heading);
 HOSTAPI int oapiCockpitMode();
+// The ground's height above a body's mean radius at a place (radians), m;
+// 0 where the body has no elevation data.
+HOSTAPI double oapiSurfaceElevation(OBJHANDLE body, double longitude, double latitude);
 // The host's VESSEL of a vessel's handle.
 HOSTAPI VESSEL* oapiGetVesselInterface(OBJHANDLE handle);
 

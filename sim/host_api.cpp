@@ -211,6 +211,22 @@ int oapiGetHeading(OBJHANDLE handle, double* heading)
     return found ? 1 : 0;
 }
 
+double oapiSurfaceElevation(OBJHANDLE body, double longitude, double latitude)
+{
+    Host& host = Host::Get();
+    const sim::Object* object = host.ObjectOf(body);
+    double elevation = 0;
+    if (object == nullptr || object->kind != sim::ObjectKind::Body) {
+        host.Error("oapiSurfaceElevation of " + host.HandleName(body) + " handle, no body's");
+    } else {
+        elevation = static_cast<const sim::Body*>(object)->GroundAt(longitude, latitude);
+    }
+    LogWhenOn("oapiSurfaceElevation",
+              [&] { return host.HandleName(body) + " " + FormatDouble(longitude) + " " + FormatDouble(latitude); },
+              [&] { return FormatDouble(elevation); });
+    return elevation;
+}
+
 VESSEL* oapiGetVesselInterface(OBJHANDLE handle)
 {
     Host& host = Host::Get();
@@ -449,10 +465,14 @@ double VESSEL::GetAltitude(AltitudeMode mode, int* resolution)
 {
     Host& host = Host::Get();
     sim::Vessel* vessel = VesselFor(this, "VESSEL::GetAltitude");
-    // The ground is the mean radius everywhere, so both modes agree: the
-    // centre of gravity's height, that is radar altitude plus its elevation.
+    // The centre of gravity's height above the mean radius, or above the
+    // ground straight below it (the host's ground altitude is measured at
+    // the centre's own longitude and latitude).
     double altitude = 0;
     if (vessel != nullptr) altitude = vessel->state.alt + vessel->state.cog;
+    const sim::Body* body = vessel != nullptr ? host.ReferenceBody(*vessel) : nullptr;
+    if (body != nullptr && mode == ALTMODE_GROUND)
+        altitude -= body->GroundAt(vessel->state.lon * RadiansPerDegree, vessel->state.lat * RadiansPerDegree);
     if (resolution != nullptr) *resolution = 0;
     LogWhenOn("VESSEL::GetAltitude",
               [&] { return host.HandleName(handle_) + " " + Int(mode); },
@@ -720,11 +740,8 @@ bool VESSEL::GetThrustVector(VECTOR3& thrust) const
 
 DWORD VESSEL::GetTouchdownPointCount() const
 {
-    const sim::Craft* craft = CraftOf(this, "VESSEL::GetTouchdownPointCount");
-    // The host always has three at least; a craft without points of its
-    // own touches at the point below its centre.
-    if (craft == nullptr || craft->touchdown_points.size() < 3) return 3;
-    return DWORD(craft->touchdown_points.size());
+    const sim::Vessel* vessel = VesselFor(this, "VESSEL::GetTouchdownPointCount");
+    return vessel != nullptr ? DWORD(sim::ContactPoints(vessel->craft, vessel->state).size()) : 3;
 }
 
 bool VESSEL::GetTouchdownPoint(TOUCHDOWNVTX& point, DWORD index) const
@@ -732,19 +749,13 @@ bool VESSEL::GetTouchdownPoint(TOUCHDOWNVTX& point, DWORD index) const
     const sim::Vessel* vessel = VesselFor(this, "VESSEL::GetTouchdownPoint");
     point = TOUCHDOWNVTX{};
     if (vessel == nullptr) return false;
-    const std::vector<std::array<double, 3>>& points = vessel->craft.touchdown_points;
-    if (points.size() < 3) {
-        if (index >= 3) return false;
-        SetVector(point.pos, 0, -vessel->state.cog, 0);
-    } else {
-        if (index >= points.size()) return false;
-        SetVector(point.pos, points[index][0], points[index][1], points[index][2]);
-    }
-    // The host's defaults for a vessel's points.
-    point.stiffness = 1e6;
-    point.damping = 1e5;
-    point.mu = 0.5;
-    point.mu_lng = 0.1;
+    const std::vector<std::array<double, 3>> points = sim::ContactPoints(vessel->craft, vessel->state);
+    if (index >= points.size()) return false;
+    SetVector(point.pos, points[index][0], points[index][1], points[index][2]);
+    point.stiffness = vessel->craft.stiffness;
+    point.damping = vessel->craft.damping;
+    point.mu = vessel->craft.mu;
+    point.mu_lng = vessel->craft.mu_lng;
     return true;
 }
 

@@ -107,6 +107,15 @@ void World::ResetWorld()
     EndVessels();
     sun_on_ = true;
     cockpit_mode_ = 1;
+    time_ = 0;
+    for (auto& body : bodies_) body->ground = nullptr;
+}
+
+void World::SetGround(const std::string& name, std::function<double(double, double)> ground)
+{
+    for (auto& body : bodies_) {
+        if (body->name == name) body->ground = std::move(ground);
+    }
 }
 
 const Body* World::FindBody(const std::string& name) const
@@ -267,7 +276,8 @@ void Orthonormalise(double r[3][3])
 // One step of the craft's engines and rotation: its velocity gains the
 // thrust's acceleration, its propellant burns, its rotation turns. As the
 // host: a thruster whose tank is empty gives nothing and its level drops to 0.
-void StepCraft(Craft& craft, VesselState& s, double dt)
+void StepCraft(Craft& craft, VesselState& s, double dt, const double* ground_force = nullptr,
+               const double* ground_torque = nullptr)
 {
     const double mass = craft.Mass();
     double force[3] = {0, 0, 0}, torque[3] = {0, 0, 0};
@@ -291,6 +301,12 @@ void StepCraft(Craft& craft, VesselState& s, double dt)
         if (thruster.isp > 0) tank->mass = std::max(0.0, tank->mass - thrust / thruster.isp * dt);
     }
     for (int i = 0; i < 3; ++i) craft.thrust[i] = force[i];
+    if (ground_force != nullptr) {
+        for (int i = 0; i < 3; ++i) {
+            force[i] += ground_force[i];
+            torque[i] += ground_torque[i];
+        }
+    }
     double acceleration[3];
     for (int i = 0; i < 3; ++i) {
         acceleration[i] = (craft.rotation[i][0] * force[0] + craft.rotation[i][1] * force[1] +
@@ -406,6 +422,14 @@ Craft ConfiguredCraft(const CraftConfig& config)
     return craft;
 }
 
+std::vector<std::array<double, 3>> ContactPoints(const Craft& craft, const VesselState& s)
+{
+    if (craft.touchdown_points.size() >= 3) return craft.touchdown_points;
+    // The host's own three, 10 m ahead and 5 m behind at 3 m to each side,
+    // with their plane cog below the centre.
+    return {{{0, -s.cog, 10}}, {{-3, -s.cog, -5}}, {{3, -s.cog, -5}}};
+}
+
 namespace {
 
 // The host's elevation of the centre of gravity over the plane of the
@@ -424,22 +448,6 @@ double TouchdownElevation(const std::vector<std::array<double, 3>>& points)
     return std::fabs(n[0] * p0[0] + n[1] * p0[1] + n[2] * p0[2]) / length;
 }
 
-// How far the lowest touchdown point lies below the state's ground point
-// (alt counts from the centre's height less cog): 0 for a craft without
-// points of its own.
-double LowestPointDrop(const Craft& craft, const VesselState& s)
-{
-    if (craft.touchdown_points.empty()) return 0;
-    double lowest = 0;
-    bool first = true;
-    for (const auto& p : craft.touchdown_points) {
-        const double up = craft.rotation[1][0] * p[0] + craft.rotation[1][1] * p[1] + craft.rotation[1][2] * p[2];
-        if (first || up < lowest) lowest = up;
-        first = false;
-    }
-    return -(s.cog + lowest);
-}
-
 }  // namespace
 
 void World::MakeCraft(Vessel& vessel, const Craft& craft)
@@ -452,7 +460,234 @@ void World::MakeCraft(Vessel& vessel, const Craft& craft)
                          vessel.craft.rotation);
     vessel.craft.landed = s.alt <= 0 && s.vu <= 0 && s.ve == 0 && s.vn == 0;
     vessel.craft.in_contact = vessel.craft.landed;
+    vessel.craft.rest_testing = false;
 }
+
+namespace {
+
+
+// A vector of the vessel's frame in the horizon frame, and back.
+void ToHorizon(const Craft& craft, const double* v, double* out)
+{
+    for (int i = 0; i < 3; ++i) out[i] = craft.rotation[i][0] * v[0] + craft.rotation[i][1] * v[1] + craft.rotation[i][2] * v[2];
+}
+void ToVessel(const Craft& craft, const double* v, double* out)
+{
+    for (int j = 0; j < 3; ++j) out[j] = craft.rotation[0][j] * v[0] + craft.rotation[1][j] * v[1] + craft.rotation[2][j] * v[2];
+}
+
+double Dot(const double* a, const double* b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+void Cross(const double* a, const double* b, double* out)
+{
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+bool Normalise(double* v)
+{
+    const double length = std::sqrt(Dot(v, v));
+    if (length < 1e-12) return false;
+    for (int i = 0; i < 3; ++i) v[i] /= length;
+    return true;
+}
+
+// The ground's height under a place east and north metres from the
+// vessel's ground point.
+double GroundNear(const Body& body, const VesselState& s, double east, double north)
+{
+    const double r = body.radius + s.alt + s.cog;
+    const double lat = s.lat * RadiansPerDegree;
+    const double c = std::cos(lat);
+    const double dlon = std::fabs(c) > 1e-12 ? east / (r * c) : 0;
+    return body.GroundAt(s.lon * RadiansPerDegree + dlon, lat + north / r);
+}
+
+// How far each touchdown point is above the ground under it (negative:
+// pressed into it), m; the lowest of them.
+double PointHeights(const Body& body, const Craft& craft, const VesselState& s,
+                    const std::vector<std::array<double, 3>>& points, double* heights)
+{
+    double lowest = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        double q[3];
+        ToHorizon(craft, points[i].data(), q);
+        heights[i] = s.alt + s.cog + q[1] - GroundNear(body, s, q[0], q[2]);
+        if (i == 0 || heights[i] < lowest) lowest = heights[i];
+    }
+    return lowest;
+}
+
+// The ground's normal under the vessel, horizon frame (x east, y up, z north).
+void GroundNormal(const Body& body, const VesselState& s, double* normal)
+{
+    const double d = 1;  // m either side
+    const double slope_east = (GroundNear(body, s, d, 0) - GroundNear(body, s, -d, 0)) / (2 * d);
+    const double slope_north = (GroundNear(body, s, 0, d) - GroundNear(body, s, 0, -d)) / (2 * d);
+    normal[0] = -slope_east;
+    normal[1] = 1;
+    normal[2] = -slope_north;
+    Normalise(normal);
+}
+
+// The ground's force and torque on the craft, vessel frame, as the host's
+// Vessel::AddSurfaceForces makes them: at each point pressed into the
+// ground a spring and a damper along the ground's normal, and friction
+// that fades as the point slows (below 10 m/s, as the square root of a
+// tenth of its speed: no friction holds a craft still on a slope, it
+// creeps), never more than stops the craft within the step; the turn the
+// ground gives within a step at most 10 degrees. False when no point
+// touches.
+bool GroundForces(const Body& body, const Craft& craft, const VesselState& s, double dt,
+                  const std::vector<std::array<double, 3>>& points, const double* heights, double* force,
+                  double* torque)
+{
+    const double mass = craft.Mass();
+    double normal_h[3], hn[3];
+    GroundNormal(body, s, normal_h);
+    ToVessel(craft, normal_h, hn);
+    const double velocity_h[3] = {s.ve, s.vu, s.vn};
+    double velocity[3];
+    ToVessel(craft, velocity_h, velocity);
+    // Along: from the first point to the middle of the next two, in the
+    // ground's plane; across: normal x along.
+    double d1[3];
+    for (int i = 0; i < 3; ++i) d1[i] = points[0][i] - 0.5 * (points[1][i] + points[2][i]);
+    double d1h[3];
+    const double along_normal = Dot(d1, hn);
+    for (int i = 0; i < 3; ++i) d1h[i] = d1[i] - hn[i] * along_normal;
+    if (!Normalise(d1h)) {
+        const double forward[3] = {0, 0, 1};
+        const double f = Dot(forward, hn);
+        for (int i = 0; i < 3; ++i) d1h[i] = forward[i] - hn[i] * f;
+        Normalise(d1h);
+    }
+    double d2h[3];
+    Cross(hn, d1h, d2h);
+    std::vector<double> fn(points.size(), 0), flng(points.size(), 0), flat(points.size(), 0);
+    double fn_total = 0, flng_total = 0, flat_total = 0;
+    bool touching = false;
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (heights[i] >= 0) continue;
+        touching = true;
+        const double depth = std::max(heights[i], -1.0);
+        double spin[3];
+        Cross(points[i].data(), craft.angular_velocity, spin);
+        const double gv[3] = {velocity[0] + spin[0], velocity[1] + spin[1], velocity[2] + spin[2]};
+        const double gv_n = Dot(gv, hn), gv_lon = Dot(gv, d1h), gv_lat = Dot(gv, d2h);
+        fn[i] = -depth * craft.stiffness;
+        const double press = std::min(-depth, 0.1) * craft.stiffness;
+        const double mu_lon = i < 3 ? craft.mu_lng : craft.mu;
+        flng[i] = mu_lon * press;
+        if (std::fabs(gv_lon) < 10) flng[i] *= std::sqrt(std::fabs(0.1 * gv_lon));
+        if (gv_lon > 0) flng[i] = -flng[i];
+        flng_total += flng[i];
+        flat[i] = craft.mu * press;
+        if (std::fabs(gv_lat) < 10) flat[i] *= std::sqrt(std::fabs(0.1 * gv_lat));
+        if (gv_lat > 0) flat[i] = -flat[i];
+        flat_total += flat[i];
+        fn[i] -= gv_n * craft.damping;
+        fn_total += fn[i];
+    }
+    if (!touching) return false;
+    // No more friction than stops the craft within the step.
+    const double mass_dt = mass / dt;
+    auto limit = [&](double speed, double& total, std::vector<double>& parts) {
+        const double most = -speed * mass_dt;
+        if ((most >= 0 && total > most) || (most <= 0 && total < most)) {
+            const double scale = total != 0 ? most / total : 0;
+            total = most;
+            for (double& part : parts) part *= scale;
+        }
+    };
+    limit(Dot(velocity, d1h), flng_total, flng);
+    limit(Dot(velocity, d2h), flat_total, flat);
+    double moment[3] = {0, 0, 0};
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (heights[i] >= 0) continue;
+        double f[3], m[3];
+        for (int k = 0; k < 3; ++k) f[k] = hn[k] * fn[i] + d1h[k] * flng[i] + d2h[k] * flat[i];
+        Cross(f, points[i].data(), m);  // F x r, as the host's torque
+        for (int k = 0; k < 3; ++k) moment[k] += m[k];
+    }
+    double turn = 0;
+    for (int k = 0; k < 3; ++k) {
+        const double a = moment[k] / mass / craft.pmi[k] * dt * dt;
+        turn += a * a;
+    }
+    turn = std::sqrt(turn);
+    const double most_turn = 10 * RadiansPerDegree;
+    const double scale = turn > most_turn ? most_turn / turn : 1;
+    for (int k = 0; k < 3; ++k) {
+        force[k] = hn[k] * fn_total + d1h[k] * flng_total + d2h[k] * flat_total;
+        torque[k] = moment[k] * scale;
+    }
+    return true;
+}
+
+// Whether any of the craft's thrusters gives thrust this step.
+bool ThrustEngaged(const Craft& craft)
+{
+    for (const Thruster& thruster : craft.thrusters) {
+        const Tank* tank = craft.TankOf(thruster);
+        if (thruster.level > 0 && !thruster.shut && tank != nullptr && tank->mass > 0) return true;
+    }
+    return false;
+}
+
+// The vessel's centre, m from the body's centre in the body's frame.
+void CentrePosition(const Body& body, const VesselState& s, double* position)
+{
+    const double r = body.radius + s.alt + s.cog;
+    const double lon = s.lon * RadiansPerDegree, lat = s.lat * RadiansPerDegree;
+    position[0] = r * std::cos(lat) * std::cos(lon);
+    position[1] = r * std::cos(lat) * std::sin(lon);
+    position[2] = r * std::sin(lat);
+}
+
+// The angle between two rotations, radians.
+double RotationAngle(const double a[3][3], const double b[3][3])
+{
+    double trace = 0;
+    for (int i = 0; i < 3; ++i) {
+        for (int k = 0; k < 3; ++k) trace += a[k][i] * b[k][i];
+    }
+    return std::acos(std::max(-1.0, std::min(1.0, (trace - 1) / 2)));
+}
+
+// Moves the state over the sphere at its radius r by its velocity for dt.
+void MoveOverSphere(VesselState& s, double r, double dt)
+{
+    s.alt += s.vu * dt;
+    const double lat = s.lat / DegreesPerRadian;
+    s.lat += s.vn * dt / r * DegreesPerRadian;
+    const double c = std::cos(lat);
+    if (std::fabs(c) > 1e-12) s.lon += s.ve * dt / (r * c) * DegreesPerRadian;
+    if (s.lat > 90 || s.lat < -90) {  // over a pole: the local frame turns round
+        s.lat = s.lat > 0 ? 180 - s.lat : -180 - s.lat;
+        s.lon += 180;
+        s.ve = -s.ve + 0.0;  // + 0.0: no negative zero
+        s.vn = -s.vn + 0.0;
+        s.heading = std::fmod(s.heading + 180, 360);
+    }
+    s.lon = std::fmod(s.lon + 180, 360);
+    if (s.lon < 0) s.lon += 360;
+    s.lon -= 180;
+}
+
+// Within this of the ground (m, and the distance a step covers) a craft
+// is stepped in short steps: the host's springs are stiff.
+const double NearGround = 1.0;
+// The short step: a quarter of the time the dampers take to stop the
+// craft, or its turn; at most this many in a step.
+const double ShortStepShare = 0.25;
+const int MostShortSteps = 400;
+
+}  // namespace
 
 void World::Step(double dt, int count)
 {
@@ -461,54 +696,112 @@ void World::Step(double dt, int count)
             if (!vessel->alive) continue;
             const Body* body = ReferenceBody(*vessel);
             if (body == nullptr) continue;
+            if (vessel->craft.defined) {
+                StepCraftOverGround(*vessel, *body, dt);
+                continue;
+            }
             VesselState& s = vessel->state;
             const double r = body->radius + s.alt;
             const double g = body->GravityAt(s.alt);
             // Semi-implicit Euler: velocity first, then position from it.
-            if (vessel->craft.defined) StepCraft(vessel->craft, s, dt);
             s.ve += s.thrust_e * dt;
             s.vn += s.thrust_n * dt;
             s.vu += (s.thrust_u - g) * dt;
-            s.alt += s.vu * dt;
-            const double lat = s.lat / DegreesPerRadian;
-            s.lat += s.vn * dt / r * DegreesPerRadian;
-            const double c = std::cos(lat);
-            if (std::fabs(c) > 1e-12) s.lon += s.ve * dt / (r * c) * DegreesPerRadian;
-            if (s.lat > 90 || s.lat < -90) {  // over a pole: the local frame turns round
-                s.lat = s.lat > 0 ? 180 - s.lat : -180 - s.lat;
-                s.lon += 180;
-                s.ve = -s.ve + 0.0;  // + 0.0: no negative zero
-                s.vn = -s.vn + 0.0;
-                s.heading = std::fmod(s.heading + 180, 360);
-            }
-            s.lon = std::fmod(s.lon + 180, 360);
-            if (s.lon < 0) s.lon += 360;
-            s.lon -= 180;
-            Craft& craft = vessel->craft;
-            // The craft's lowest point: its touchdown points as it is turned now.
-            const double drop = craft.defined ? LowestPointDrop(craft, s) : 0;
-            if (s.alt - drop <= 0 && s.vu <= 0) {  // ground contact
-                if (craft.defined && !craft.in_contact) {
-                    craft.touched_down = true;
-                    craft.touchdown_velocity[0] = s.ve;
-                    craft.touchdown_velocity[1] = s.vu;
-                    craft.touchdown_velocity[2] = s.vn;
-                    craft.touchdown_tilt = std::acos(std::max(-1.0, std::min(1.0, craft.rotation[1][1]))) *
-                                           DegreesPerRadian;
-                }
-                if (craft.defined) {
-                    craft.in_contact = true;
-                    // As the host: not landed while a thruster fires.
-                    craft.landed = !(craft.thrust[0] != 0 || craft.thrust[1] != 0 || craft.thrust[2] != 0);
-                    for (double& w : craft.angular_velocity) w = 0;
-                }
-                s.alt = drop;
+            MoveOverSphere(s, r, dt);
+            const double ground = body->GroundAt(s.lon * RadiansPerDegree, s.lat * RadiansPerDegree);
+            if (s.alt <= ground && s.vu <= 0) {  // ground contact
+                s.alt = ground;
                 s.ve = s.vu = s.vn = 0;
-            } else if (craft.defined) {
-                craft.landed = false;
-                craft.in_contact = false;
             }
         }
+        time_ += dt;
+    }
+}
+
+void World::StepCraftOverGround(Vessel& vessel, const Body& body, double dt)
+{
+    VesselState& s = vessel.state;
+    Craft& craft = vessel.craft;
+    const bool pushed = s.thrust_e != 0 || s.thrust_u != 0 || s.thrust_n != 0;
+    if (craft.landed && !ThrustEngaged(craft) && !pushed) {
+        // Held where it is, as the host holds a landed craft.
+        for (double& t : craft.thrust) t = 0;
+        return;
+    }
+    craft.landed = false;
+    const std::vector<std::array<double, 3>> points = ContactPoints(craft, s);
+    std::vector<double> heights(points.size());
+    const double speed = std::sqrt(s.ve * s.ve + s.vu * s.vu + s.vn * s.vn);
+    const double lowest = PointHeights(body, craft, s, points, heights.data());
+    const bool near = craft.in_contact || lowest < NearGround + 2 * speed * dt;
+    int steps = 1;
+    if (near) {
+        double reach = 0;
+        for (const auto& p : points) reach = std::max(reach, p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+        const double least_pmi = std::min(craft.pmi[0], std::min(craft.pmi[1], craft.pmi[2]));
+        const double rate = points.size() * craft.damping / craft.Mass() * std::max(1.0, reach / least_pmi);
+        steps = std::min(MostShortSteps, std::max(1, int(std::ceil(dt * rate / ShortStepShare))));
+    }
+    const double h = dt / steps;
+    bool touching = false;
+    for (int k = 0; k < steps; ++k) {
+        const double r = body.radius + s.alt;
+        const double g = body.GravityAt(s.alt);
+        double force[3] = {0, 0, 0}, torque[3] = {0, 0, 0};
+        touching = false;
+        if (near) {
+            PointHeights(body, craft, s, points, heights.data());
+            touching = GroundForces(body, craft, s, h, points, heights.data(), force, torque);
+            if (touching && !craft.in_contact) {
+                craft.touched_down = true;
+                craft.touchdown_velocity[0] = s.ve;
+                craft.touchdown_velocity[1] = s.vu;
+                craft.touchdown_velocity[2] = s.vn;
+                craft.touchdown_tilt = std::acos(std::max(-1.0, std::min(1.0, craft.rotation[1][1]))) * DegreesPerRadian;
+            }
+            craft.in_contact = craft.in_contact || touching;
+        }
+        StepCraft(craft, s, h, force, torque);
+        s.ve += s.thrust_e * h;
+        s.vn += s.thrust_n * h;
+        s.vu += (s.thrust_u - g) * h;
+        MoveOverSphere(s, r, h);
+    }
+    craft.in_contact = touching;
+    // The host's test for landed (Vesselbase CheckLanded): touching with no
+    // thrust, then every 0.1 s or more the place and the attitude compared
+    // with the last; moving, the test starts again; still for 5 s, landed.
+    const double now = time_ + dt;
+    const bool engaged = ThrustEngaged(craft) || pushed;
+    double position[3];
+    CentrePosition(body, s, position);
+    if (!craft.rest_testing) {
+        if (touching && !engaged) {
+            craft.rest_testing = true;
+            craft.rest_since = now;
+            for (int k = 0; k < 3; ++k) craft.rest_position[k] = position[k];
+            std::copy(&craft.rotation[0][0], &craft.rotation[0][0] + 9, &craft.rest_rotation[0][0]);
+        }
+        return;
+    }
+    if (!touching || engaged) {
+        craft.rest_testing = false;
+        return;
+    }
+    const double waited = now - craft.rest_since;
+    if (waited < 0.1) return;
+    double moved = 0;
+    for (int k = 0; k < 3; ++k) moved += (position[k] - craft.rest_position[k]) * (position[k] - craft.rest_position[k]);
+    const double turned = RotationAngle(craft.rotation, craft.rest_rotation);
+    for (int k = 0; k < 3; ++k) craft.rest_position[k] = position[k];
+    std::copy(&craft.rotation[0][0], &craft.rotation[0][0] + 9, &craft.rest_rotation[0][0]);
+    if (moved / waited > 1e-4 || turned / waited > 1e-4) {
+        craft.rest_since = now;
+    } else if (waited > 5.0) {
+        craft.landed = true;
+        craft.rest_testing = false;
+        s.ve = s.vu = s.vn = 0;
+        for (double& w : craft.angular_velocity) w = 0;
     }
 }
 

@@ -7,6 +7,7 @@
 #endif
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,6 +43,10 @@ struct Body : Object {
     // The gravity altitude metres above the surface, m/s^2: it falls with the
     // square of the distance from the centre; 0 at or below the centre.
     double GravityAt(double altitude) const;
+    // The ground's height above the mean radius at a place (radians), m;
+    // none: the smooth sphere, 0 everywhere.
+    std::function<double(double longitude, double latitude)> ground;
+    double GroundAt(double longitude, double latitude) const { return ground ? ground(longitude, latitude) : 0; }
 };
 
 // A vessel's state: degrees, metres, m/s and m/s^2.
@@ -97,9 +102,20 @@ struct Craft {
     // Vessel frame to horizon frame: its columns are the vessel's axes.
     double rotation[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     double angular_velocity[3] = {0, 0, 0};  // rad/s about x, y, z
-    // On the ground and at rest with no thruster firing: the host's landed
-    // status (a craft held on the ground by its thrusters is not landed).
+    // How the ground holds it at each touchdown point, the host's defaults:
+    // a spring and a damper along the ground's normal (N/m, N s/m), and
+    // friction along the ground, mu_lng along the line from the first point
+    // to the middle of the next two, mu across it and at any later point.
+    double stiffness = 1e6, damping = 1e5, mu = 0.5, mu_lng = 0.1;
+    // The host's landed status: in contact with no thruster firing and not
+    // moving for 5 s, then held where it is until a thruster fires (a craft
+    // held on the ground by its thrusters, or creeping down a slope, is not
+    // landed).
     bool landed = false;
+    bool rest_testing = false;
+    double rest_since = 0;                  // s of the world's time
+    double rest_position[3] = {0, 0, 0};    // m from the body's centre
+    double rest_rotation[3][3] = {};
     bool in_contact = false;  // touching the ground this step
     // The thrust of the last step in the vessel's frame, N.
     double thrust[3] = {0, 0, 0};
@@ -122,6 +138,10 @@ struct Craft {
     }
 };
 
+// The points where a craft meets the ground, vessel frame: its own, or for
+// a craft without three of its own the host's default three, their plane
+// the state's cog below the centre.
+std::vector<std::array<double, 3>> ContactPoints(const Craft& craft, const VesselState& state);
 // A group's level as the host reports it: the mean of its thrusters'.
 double GroupLevel(const Craft& craft, int group);
 // One tank of the given mass, full.
@@ -197,9 +217,15 @@ public:
     // The body a vessel's state names, or null (none, or the Sun while off).
     const Body* ReferenceBody(const Vessel& vessel) const;
     // Advances every live vessel count steps of dt seconds: position over
-    // the sphere from velocity, velocity from thrust and gravity, ground
-    // contact at altitude 0 with the velocity zeroed.
+    // the sphere from velocity, velocity from thrust and gravity. A craft
+    // meets the ground at its touchdown points as the host's do (springs,
+    // dampers and friction against the ground under each point, in short
+    // steps while it is near), any other vessel at the ground under its
+    // centre with its velocity zeroed.
     void Step(double dt, int count = 1);
+    // The body's ground, as a height function of longitude and latitude.
+    void SetGround(const std::string& body, std::function<double(double, double)> ground);
+    double Time() const { return time_; }
     static void SetThrust(Vessel& vessel, double east, double up, double north);
     // Makes the vessel fly as a craft, turned as its state's heading, pitch
     // and bank say (degrees; bank positive with the right side down).
@@ -214,9 +240,13 @@ protected:
 
 private:
     void MakeBodies();
+    // One step of a craft: its engines, its rotation, and the ground at its
+    // touchdown points.
+    void StepCraftOverGround(Vessel& vessel, const Body& body, double dt);
 
     bool sun_on_ = true;
     int cockpit_mode_ = 1;
+    double time_ = 0;  // s stepped
     std::vector<std::unique_ptr<Body>> bodies_;
     std::vector<std::unique_ptr<Vessel>> vessels_;  // live and deleted, never freed
     std::map<const void*, Object*> objects_;

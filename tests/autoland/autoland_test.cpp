@@ -80,7 +80,7 @@ const Start Starts[] = {
     {"no-target", 100, -300, 0, 0, 22000, 4000, false, 0, ReasonNoTarget},
     {"far-side", 100, -300, 0, 0, 22000, 4000, true, 180, ReasonBeyondReach},
     {"little-propellant", 1000, -3000, -4000, 30, 22000, 300, true, 0, ReasonTooLittlePropellant},
-    {"landed", 0, -300, 0, 0, 22000, 4000, true, 0, ReasonLanded},
+    {"hop-300m", 0, -300, 0, 0, 22000, 4000, true, 0, NoReason},
 };
 
 // A start is named by its label in failure messages.
@@ -183,7 +183,8 @@ TEST_P(AutolandFlight, LandsOrRefuses)
         most_tilt = fmax(most_tilt, acos(fmin(1.0, vessel.craft.rotation[1][1])) * sim::DegreesPerRadian);
         // Never into the ground: the descent can always be stopped in the
         // height left with the hover engines' spare thrust.
-        const double height = vessel.state.alt;
+        // (The ground's springs give a few millimetres below 0.)
+        const double height = fmax(vessel.state.alt, 0.0);
         const double spare = start.hover_thrust / vessel.craft.Mass() - 1.62 * pow(MoonRadius / (MoonRadius + height), 2);
         ASSERT_LE(-vessel.state.vu, sqrt(2 * spare * height) + 0.5) << "at " << time << " s, " << height << " m up";
         ASSERT_NE(status->phase, PhaseOff) << ReasonText(status->reason) << " at " << time << " s";
@@ -420,7 +421,8 @@ TEST_F(AutolandPropellant, ContactInAnyPhase)
     EXPECT_EQ(status->note, NoteHardContact);
     EXPECT_GT(status->touchdown_vertical, 5);
     EXPECT_NE(Page().find("Hard contact at"), std::string::npos) << Page();
-    host_.Step(0.02, 50);
+    // The host calls it landed once it has lain still for 5 s, nothing firing.
+    host_.Step(0.02, 400);
     for (const sim::Thruster& thruster : vessel.craft.thrusters) EXPECT_EQ(thruster.level, 0);
     EXPECT_TRUE(vessel.craft.landed) << "the host calls it landed once nothing fires";
 }
