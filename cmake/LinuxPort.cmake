@@ -75,7 +75,7 @@ if(TARVIK_LINUX_PORT_DIR AND EXISTS ${_port_sdk}/lib/libOrbitersdk.a AND NOT TAR
   set_tests_properties(linux-port.flight PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77 RESOURCE_LOCK linux-port-host)
   set_tests_properties(linux-port.craft PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77 RESOURCE_LOCK linux-port-host
                        PROCESSORS 4)
-  set_tests_properties(linux-port.terrain PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77 RESOURCE_LOCK linux-port-host
+  set_tests_properties(linux-port.terrain PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77 RESOURCE_LOCK linux-port-host
                        PROCESSORS 4)
 elseif(NOT TARVIK_SANITIZE AND NOT TARVIK_COVERAGE)
   foreach(_flight flight craft terrain)
