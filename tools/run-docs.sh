@@ -30,6 +30,13 @@ else
   echo "docs: the host's Linux build did not fly; docs/images/linux-port-cockpit.png and" \
     "docs/images/autoland-landing.webp left as they are" >&2
 fi
+# A landing over the project's terrain in the host's own Linux build, where
+# the relief is drawn: the picture its terrain flights take.
+if ctest --test-dir "$docs_build" -R '^linux-port\.terrain$' --output-on-failure >/dev/null; then
+  cp "$docs_build/linux-port/terrain/flights/TerrainHill/terrain-landing.png" "$ROOT/docs/images/terrain-landing.png"
+else
+  echo "docs: the host's Linux build did not fly over the terrain; docs/images/terrain-landing.png left as it is" >&2
+fi
 # Tarvik in the host's own Windows core (its 2024 release, 32-bit, the
 # 2024-x86 zip's DLL), drawn through our graphics client.
 [ -f windows/mingw-i686.cmake ] && build_windows

@@ -657,7 +657,11 @@ def check_start_site(checks, label, folder, scenario, terrain, site):
     """Where a terrain scenario puts the lander, checked against its site in terrain/terrain.h
     (a scenario left behind by a moved site would fly over other ground): its place, and its
     distance from the Moon's centre (None when it stands landed)."""
-    start, radius = scenario_start(read_file(os.path.join(folder, "Scenarios", scenario + ".scn")))
+    path = os.path.join(folder, "Scenarios", scenario + ".scn")
+    text = read_file(path)
+    if not vessel_block(text, "Lander"):
+        raise AssertionError("no lander in %s (is the host's folder laid out anew?)" % path)
+    start, radius = scenario_start(text)
     checks.check("%s: the scenario's lander at the site %s" % (label, site),
                  surface_distance(start, terrain.sites[site], MOON_RADIUS) < 0.05, start)
     return start, radius
