@@ -180,9 +180,10 @@ const double MaxStandingSlope = 8;
 // bearings: a spot on the edge of a slope is not level.
 const double MinFootprint = 2;
 const int SlopeSamples = 8;
-// A level spot is sought within LevelSpotRadius of the target on rings
+// A level spot is sought within LevelSpotRadius of the target (a short hop
+// on: the level ground at the foot of a long gentle slope) on rings
 // LevelSpotStep apart, at LevelSpotBearings bearings on each ring.
-const double LevelSpotRadius = 150;
+const double LevelSpotRadius = 300;
 const double LevelSpotStep = 5;
 const int LevelSpotBearings = 16;
 // The last TouchdownTiltHeight over a gentle slope the craft is turned to

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "sim/sim.h"
+#include "terrain/terrain.h"
 
 namespace sim {
 
@@ -100,6 +101,7 @@ void World::MakeBodies()
         objects_[body.get()] = body.get();
         bodies_.push_back(std::move(body));
     }
+    SetProjectTerrain(true);
 }
 
 void World::ResetWorld()
@@ -108,7 +110,18 @@ void World::ResetWorld()
     sun_on_ = true;
     cockpit_mode_ = 1;
     time_ = 0;
+    SetProjectTerrain(true);
+}
+
+void World::SetProjectTerrain(bool on)
+{
     for (auto& body : bodies_) body->ground = nullptr;
+    if (!on) return;
+    // The Moon's relief, the one the real hosts' tiles are made from.
+    const double radius = FindBody("Moon")->radius;
+    SetGround("Moon", [radius](double longitude, double latitude) {
+        return terrain::Height(terrain::MoonFeatures, terrain::MoonFeatureCount, radius, longitude, latitude);
+    });
 }
 
 void World::SetGround(const std::string& name, std::function<double(double, double)> ground)
