@@ -629,6 +629,13 @@ Wanted WantedVelocity(AutolandStatus& s, const Readings& r, double east, double 
         w.up = Clamp(HoverHeightGain * (HoverHeight - over_spot), -limit_down, HoverClimb);
     } else {
         w.up = -DescentRate(r.height, spare, reserve);
+        if (reserve && s.horizontal_speed > TouchdownSpeed) {
+            // Down where it is, but stopped across first: braking at the
+            // approach's tilt, and no faster down than leaves it the time.
+            w.max_tilt = MaxApproachTilt;
+            const double stop_time = s.horizontal_speed / ApproachBraking(r);
+            w.up = -fmin(-w.up, fmax(r.height, 0.0) / stop_time);
+        }
         if (r.height < TouchdownTiltHeight) {
             w.max_tilt = MaxTouchdownTilt;
             // Turned to the ground it lands on, so that its legs touch
