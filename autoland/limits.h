@@ -186,8 +186,13 @@ const int SlopeSamples = 8;
 const double LevelSpotRadius = 300;
 const double LevelSpotStep = 5;
 const int LevelSpotBearings = 16;
-// The last TouchdownTiltHeight over a gentle slope the craft is turned to
-// the ground's normal, so that its legs touch together.
+// The last GroundTurnHeight over a gentle slope the craft is turned to the
+// ground's normal, so that its legs touch together: tilted, it drifts
+// downhill (a degree's tilt, 3 cm/s each second on the Moon), so no sooner.
+const double GroundTurnHeight = 1.5;
+// Ground within this of level (degrees) is flown as level: the rounding of
+// the ground's heights is no slope.
+const double LevelSlope = 0.05;
 
 // ---- From the ground --------------------------------------------------------
 
