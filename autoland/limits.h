@@ -181,9 +181,10 @@ const double MaxStandingSlope = 8;
 const double MinFootprint = 2;
 const int SlopeSamples = 8;
 // A level spot is sought within LevelSpotRadius of the target (a short hop
-// on: the level ground at the foot of a long gentle slope) on rings
+// on: the level ground at the foot of a long gentle slope, which the host's
+// elevation tiles smooth over a sample's spacing, 30 to 40 m) on rings
 // LevelSpotStep apart, at LevelSpotBearings bearings on each ring.
-const double LevelSpotRadius = 300;
+const double LevelSpotRadius = 400;
 const double LevelSpotStep = 5;
 const int LevelSpotBearings = 16;
 // The last GroundTurnHeight over a gentle slope the craft is turned to the
