@@ -63,12 +63,22 @@ if(TARVIK_LINUX_PORT_DIR AND EXISTS ${_port_sdk}/lib/libOrbitersdk.a AND NOT TAR
             --host ${TARVIK_LINUX_PORT_DIR} --plugin $<TARGET_FILE:TarvikMFD-linux-port>
             --autoland $<TARGET_FILE:TarvikAutoland-linux-port>
             --work ${CMAKE_BINARY_DIR}/linux-port)
+  # Over the project's terrain (the Moon's archives tools/terrain-tiles.sh installs in the host):
+  # the host's ground read back, and the autoland's flights there, several hosts at a time.
+  add_test(NAME linux-port.terrain
+    COMMAND ${TARVIK_WEB_PYTHON} ${CMAKE_SOURCE_DIR}/tests/linux-port/flight_test.py
+            --terrain $<TARGET_FILE:tarvik-terrain>
+            --host ${TARVIK_LINUX_PORT_DIR} --plugin $<TARGET_FILE:TarvikMFD-linux-port>
+            --autoland $<TARGET_FILE:TarvikAutoland-linux-port>
+            --work ${CMAKE_BINARY_DIR}/linux-port/terrain)
   # The host's flights one after the other: every host logs to the same file.
   set_tests_properties(linux-port.flight PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77 RESOURCE_LOCK linux-port-host)
   set_tests_properties(linux-port.craft PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77 RESOURCE_LOCK linux-port-host
                        PROCESSORS 4)
+  set_tests_properties(linux-port.terrain PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77 RESOURCE_LOCK linux-port-host
+                       PROCESSORS 4)
 elseif(NOT TARVIK_SANITIZE AND NOT TARVIK_COVERAGE)
-  foreach(_flight flight craft)
+  foreach(_flight flight craft terrain)
     add_test(NAME linux-port.${_flight} COMMAND ${CMAKE_COMMAND} -E echo
       "skipped: the host's Linux port is not built (./run host-build needs its source archive, see docs/hosting.md)")
     set_tests_properties(linux-port.${_flight} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped:")

@@ -54,10 +54,20 @@ if(NOT TARVIK_SANITIZE AND NOT TARVIK_COVERAGE)
               --host ${_craft_core}/host --plugin ${_dll32} --autoland ${TARVIK_WINDOWS_BUILD_DIR}/plugin/TarvikAutoland.dll
               --release 2024 --lanes 4 --work ${CMAKE_BINARY_DIR}/windows-host/craft)
     set_tests_properties(windows-host.flight-craft PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77 PROCESSORS 4)
+    # Over the project's terrain (the Moon's archives tools/terrain-tiles.sh installs in the core's
+    # folder): the core's ground read back, and the 32-bit autoland's flights there.
+    add_test(NAME windows-host.flight-terrain
+      COMMAND ${TARVIK_WEB_PYTHON} ${CMAKE_SOURCE_DIR}/tests/windows-host/flight_test.py
+              --terrain $<TARGET_FILE:tarvik-terrain>
+              --host ${_craft_core}/host --plugin ${_dll32} --autoland ${TARVIK_WINDOWS_BUILD_DIR}/plugin/TarvikAutoland.dll
+              --release 2024 --lanes 4 --work ${CMAKE_BINARY_DIR}/windows-host/terrain)
+    set_tests_properties(windows-host.flight-terrain PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77 PROCESSORS 4)
   else()
-    add_test(NAME windows-host.flight-craft COMMAND ${CMAKE_COMMAND} -E echo
-      "skipped: the host's Windows core 2024-i686 is not built (./run host-windows-build needs its source archives, see docs/hosting.md)")
-    set_tests_properties(windows-host.flight-craft PROPERTIES SKIP_REGULAR_EXPRESSION "skipped:")
+    foreach(_flight craft terrain)
+      add_test(NAME windows-host.flight-${_flight} COMMAND ${CMAKE_COMMAND} -E echo
+        "skipped: the host's Windows core 2024-i686 is not built (./run host-windows-build needs its source archives, see docs/hosting.md)")
+      set_tests_properties(windows-host.flight-${_flight} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped:")
+    endforeach()
   endif()
   add_test(NAME windows-host.imports
     COMMAND ${TARVIK_WEB_PYTHON} ${CMAKE_SOURCE_DIR}/tests/windows-host/imports_check.py ${_pairs})

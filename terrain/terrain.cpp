@@ -117,6 +117,7 @@ const int MoonFeatureCount = sizeof(MoonFeatures) / sizeof(MoonFeatures[0]);
 const Site MoonSites[] = {
     {"hill-start", East(-1000), North(3500)},
     {"plateau", East(2000), North(3500)},
+    {"plateau-start", East(2000), North(2500)},
     {"ridge-start", East(-1500), North(1500)},
     {"ridge-target", East(600), North(1500)},
     {"slope-target", East(-1700), North(SteepTargetNorth)},

@@ -59,6 +59,7 @@ extern const int MoonFeatureCount;
 // Its sites:
 //   hill-start     flat ground 1.5 km west of a 250 m hill, on the line to...
 //   plateau        ...the centre of a 120 m plateau 1.5 km east of the hill
+//   plateau-start  flat ground 1 km south of the plateau's centre
 //   ridge-start    flat ground 2.1 km west of...
 //   ridge-target   ...flat ground 600 m east of a 100 m ridge's crest
 //   slope-target   60 m up a 12-degree slope rising north, its flat top

@@ -9,7 +9,8 @@
 # (stand-in/). Built once: again only when an archive, a patch or the stand-in
 # changes, the build folder kept so that only what changed is compiled; the
 # world is copied in anew each time, its textures made again when their script
-# changes. Without the source archive it says where to put it and builds
+# changes; the Moon's terrain archives (tools/terrain-tiles.sh) copied in
+# each time. Without the source archive it says where to put it and builds
 # nothing; the real-host tests are then skipped. Without the vessels archive
 # it builds the host without the craft, and their flights are skipped.
 # Sourced by ./run, which has already checked the packages.
@@ -74,6 +75,8 @@ linux_port_world() {
     sh "$ROOT/host/linux-port/textures.sh" "$folder/Textures"
     echo "$textures_stamp" > "$folder/Textures/.tarvik-stamp"
   fi
+  . "$ROOT/tools/terrain-tiles.sh"
+  terrain_archives "$folder" || return 1
   echo "host-build: the host, with Tarvik's world, is in $folder"
 }
 

@@ -145,6 +145,7 @@ host_windows_folder() {
   # the host's own craft, where built, with what the release installs beside them
   [ -f "$out/craft/out/Modules/DeltaGlider.dll" ] && cp -r "$out/craft/out/." "$folder/"
   cp -r "$ROOT/host/world/." "$HOST_WINDOWS_RECIPE/world/." "$folder/"
+  { . "$ROOT/tools/terrain-tiles.sh" && terrain_archives "$folder"; } || return 1  # the Moon's terrain
   echo "host-windows-build: the host, with Tarvik's world, is in $folder"
 }
 

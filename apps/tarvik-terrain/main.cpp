@@ -3,10 +3,12 @@
 //   tarvik-terrain tiles FOLDER   the elevation and surface archives
 //                                 (Elev.tree, Surf.tree) into FOLDER, the
 //                                 body's Textures/Moon/Archive
-//   tarvik-terrain height LON LAT the ground's height (m) at a place (degrees)
-//                                 and its tilt from level (degrees)
+//   tarvik-terrain height LON LAT the ground at a place (degrees): its height
+//                                 (m), its tilt from level (degrees) and its
+//                                 grade east and north (rise over run)
 //   tarvik-terrain sites          each named site: name, longitude and
-//                                 latitude (degrees), height (m), tilt
+//                                 latitude (degrees), then the ground there
+//                                 as height prints it
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -27,15 +29,17 @@ double MoonHeight(double longitude, double latitude)
     return terrain::Height(terrain::MoonFeatures, terrain::MoonFeatureCount, terrain::MoonRadius, longitude, latitude);
 }
 
-// The ground's tilt from level (degrees) by differences over a few metres:
-// the steepest grade's angle.
-double MoonTilt(double longitude, double latitude)
+// The ground at a place: its height, its tilt from level (degrees, the
+// steepest grade's angle) and its grade east and north, by differences over
+// a few metres.
+void PrintGround(double longitude, double latitude)
 {
     const double step = 2;
     const double dlat = step / terrain::MoonRadius, dlng = dlat / cos(latitude);
     const double east = (MoonHeight(longitude + dlng, latitude) - MoonHeight(longitude - dlng, latitude)) / (2 * step);
     const double north = (MoonHeight(longitude, latitude + dlat) - MoonHeight(longitude, latitude - dlat)) / (2 * step);
-    return atan(hypot(east, north)) / RadiansPerDegree;
+    printf("%.3f %.3f %.6f %.6f\n", MoonHeight(longitude, latitude), atan(hypot(east, north)) / RadiansPerDegree, east,
+           north);
 }
 
 int Usage()
@@ -60,14 +64,14 @@ int main(int argc, char** argv)
         const double lon = strtod(argv[2], &end_lon) * RadiansPerDegree;
         const double lat = strtod(argv[3], &end_lat) * RadiansPerDegree;
         if (*end_lon || *end_lat) return Usage();
-        printf("%.3f %.3f\n", MoonHeight(lon, lat), MoonTilt(lon, lat));
+        PrintGround(lon, lat);
         return 0;
     }
     if (argc == 2 && strcmp(argv[1], "sites") == 0) {
         for (int i = 0; i < terrain::MoonSiteCount; ++i) {
             const terrain::Site& s = terrain::MoonSites[i];
-            printf("%s %.7f %.7f %.3f %.3f\n", s.name, s.longitude / RadiansPerDegree, s.latitude / RadiansPerDegree,
-                   MoonHeight(s.longitude, s.latitude), MoonTilt(s.longitude, s.latitude));
+            printf("%s %.7f %.7f ", s.name, s.longitude / RadiansPerDegree, s.latitude / RadiansPerDegree);
+            PrintGround(s.longitude, s.latitude);
         }
         return 0;
     }

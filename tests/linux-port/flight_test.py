@@ -31,9 +31,11 @@ from PIL import Image
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from host_driver import (HOST_LOG, LEFT_DISPLAY, RIGHT_DISPLAY, WINDOW, Host, flying, fresh_host_folder,  # noqa: E402
                          squeeze)
-from real_host import (BELLY_START, EMPTY_REASON, EMPTY_START, REFUSED_WATCH, autoland_page,  # noqa: E402
-                       check_craft_flight, check_landing, craft_scenarios, craft_start, fly, great_circle,
-                       land_with_autoland, mfd_block, number_after, read_file)
+from real_host import (BELLY_START, EMPTY_REASON, EMPTY_START, REFUSED_WATCH, REST_SECONDS,  # noqa: E402
+                       TERRAIN_FLIGHTS, TERRAIN_HOVER, TERRAIN_REST, Terrain, autoland_page, check_craft_flight,
+                       check_landing, check_rad_alt, check_rest, check_start_site, check_terrain_landing,
+                       craft_scenarios, craft_start, fly, great_circle, land_with_autoland, mfd_block,
+                       number_after, quicksaves, read_file)
 
 # The left display's buttons in the host's window: TGT, CUR, MEM down its
 # left column, PWR below it.
@@ -379,9 +381,15 @@ CRAFT_MODULE = os.path.join("Modules", "libDeltaGlider.so")
 
 def craft(args, screen, checks):
     """The host's own DeltaGlider and ShuttleA landed by the autoland, several hosts at a time."""
-    flights = craft_scenarios(CRAFT_STARTS)
+    parallel_flights(args, checks, craft_scenarios(CRAFT_STARTS), "craft")
+
+
+def parallel_flights(args, checks, flights, folder, extra=()):
+    """Each flight (its scenario) a run of this script of its own (--flight SCENARIO, with the
+    extra arguments), PARALLEL_FLIGHTS at a time, its work in FOLDER/NAME under the work folder;
+    what each printed, printed when all are over, and a check that each flight's own held."""
     command = [sys.executable, os.path.abspath(__file__), "--host", args.host, "--plugin", args.plugin,
-               "--autoland", args.autoland]
+               "--autoland", args.autoland] + list(extra)
     # tesseract starts a thread for every core at each read: four flights reading their pages
     # at once brought a 15-core machine to a load of about a hundred, and the reads tens of
     # seconds apart. One thread reads a display's crop in well under a second.
@@ -390,7 +398,7 @@ def craft(args, screen, checks):
     while waiting or running:
         while waiting and len(running) < PARALLEL_FLIGHTS:
             scenario = waiting.pop(0)
-            work = os.path.join(args.work, "craft", scenario.split("/")[1])
+            work = os.path.join(args.work, folder, scenario.split("/")[1])
             os.makedirs(work, exist_ok=True)
             output = open(os.path.join(work, "flight.txt"), "w+")
             running[scenario] = (subprocess.Popen(command + ["--work", work, "--flight", scenario], stdout=output,
@@ -485,6 +493,80 @@ def craft_flight(args, screen, checks):
     check_craft_flight(checks, label, folder, page, seen, vessel, start, BRIGHTON, MOON_RADIUS)
 
 
+def terrain_read(args, screen, checks):
+    """The host reads our tiles as we wrote them: Tarvik's Rad Alt over the plateau, and the
+    lander at rest on it."""
+    terrain = Terrain(args.terrain)
+    folder = fresh_host_folder(args.host, args.plugin, args.work)
+    label = TERRAIN_REST.split("/")[1]
+    hover = TERRAIN_HOVER.split("/")[1]
+    start, radius = check_start_site(checks, hover, folder, TERRAIN_HOVER, terrain, "plateau")
+    with flying(screen, folder, TERRAIN_HOVER, args.work) as host:
+        text = squeeze(host.read(hover + "-start", LEFT_DISPLAY, "Rad Alt"))
+        check_rad_alt(checks, hover, radar_altitude(text), text, start, radius, terrain)
+        checks.check("%s: Ctrl+Q ends the host" % hover, host.quit() == 0, host.printed()[-2000:])
+    check_start_site(checks, label, folder, TERRAIN_REST, terrain, "plateau")
+    with flying(screen, folder, TERRAIN_REST, args.work) as host:
+        host.host_key("ctrl+p")
+        time.sleep(REST_SECONDS)
+        host.host_key("ctrl+s", pause=1.0)
+        checks.check("%s: Ctrl+Q ends the host" % label, host.quit() == 0, host.printed()[-2000:])
+    saves = quicksaves(folder)
+    checks.check("%s: the host's quicksave" % label, len(saves) == 1, saves)
+    if len(saves) != 1:
+        return
+    check_rest(checks, label, read_file(saves[0]), terrain)
+
+
+def terrain(args, screen, checks):
+    """The autoland over our terrain: each of its flights there, several hosts at a time."""
+    parallel_flights(args, checks, [flight.scenario for flight in TERRAIN_FLIGHTS], "flights",
+                     ["--terrain", args.terrain])
+
+
+# The manual's picture of a terrain landing: the window at half its size (the view ahead and both
+# displays) from the hill's start, the hill ahead, once the autoland has taken the lander.
+TERRAIN_PICTURE_FLIGHT = "Tarvik/TerrainHill"
+TERRAIN_PICTURE = "terrain-landing.png"
+TERRAIN_PICTURE_REGION = (0, 0, 1280, 800)
+TERRAIN_PICTURE_SIZE = (640, 400)
+TERRAIN_FLIGHT_SECONDS = 240  # s of the clock from ENG to the touchdown, several hosts at a time
+
+
+def terrain_flight(args, screen, checks):
+    """One of the autoland's flights over our terrain, as a pilot flies it."""
+    terrain = Terrain(args.terrain)
+    flight = next(f for f in TERRAIN_FLIGHTS if f.scenario == args.flight)
+    label = flight.scenario.split("/")[1]
+    folder = fresh_host_folder(args.host, args.plugin, args.work)
+    install_autoland(folder, args.autoland)
+    check_start_site(checks, label, folder, flight.scenario, terrain, flight.start)
+    lock = start_lock(args.work)
+    with flying(screen, folder, flight.scenario, args.work) as host:
+        lock.close()
+        checks.check("%s: the host loaded both plug-ins" % label, "Failed loading module" not in host.printed(),
+                     host.printed()[-2000:])
+        engage_autoland(host, checks, label, flight.engage, warped=False)
+        log = PhaseLog(label, os.path.join(args.work, "pages.txt"))
+        pages = []
+
+        def read_page():
+            pages.append(log.read(squeeze(host.read(label + "-flight", RIGHT_DISPLAY))))
+            if flight.scenario == TERRAIN_PICTURE_FLIGHT and len(pages) == 3:
+                with Image.open(os.path.join(args.work, label + "-flight.png")) as picture:
+                    picture.convert("RGB").crop(TERRAIN_PICTURE_REGION).resize(TERRAIN_PICTURE_SIZE, Image.LANCZOS) \
+                        .save(os.path.join(args.work, TERRAIN_PICTURE))
+            return pages[-1]
+        page, seen = land_with_autoland(host, read_page, seconds=TERRAIN_FLIGHT_SECONDS, on_poll=log.offer,
+                                        warped=False)
+        print("%s: the page at the end: %s" % (label, " | ".join(seen.splitlines())))
+        checks.check("%s: the autoland flies to a touchdown" % label, page["phase"] == "TOUCHDOWN", seen)
+        host.host_key("ctrl+s", pause=1.0)
+        checks.check("%s: Ctrl+Q ends the host" % label, host.quit() == 0, host.printed()[-2000:])
+    if page["phase"] == "TOUCHDOWN":
+        check_terrain_landing(checks, label, folder, page, pages, flight, terrain)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--host", required=True)
@@ -493,10 +575,13 @@ def main():
     parser.add_argument("--autoland", required=True, help="libTarvikAutoland.so for the host")
     parser.add_argument("--craft", action="store_true", help="the host's own craft's flights, and nothing else")
     parser.add_argument("--flight", help="one of the craft's flights: its scenario (Tarvik/Autoland...)")
+    parser.add_argument("--terrain", help="tarvik-terrain: the flights over the project's terrain, and nothing else")
     args = parser.parse_args()
     tools = ("Xvfb", "xdotool", "import", "tesseract")
     if args.flight:
-        return fly((craft_flight,), args, tools, WINDOW)
+        return fly((terrain_flight if args.terrain else craft_flight,), args, tools, WINDOW)
+    if args.terrain:
+        return fly((terrain_read, terrain), args, tools, WINDOW)
     if args.craft:
         if not os.path.exists(os.path.join(args.host, CRAFT_MODULE)):
             print("skipped: the host was built without its own craft (the port's vessels archive, "

@@ -531,3 +531,239 @@ def check_craft_flight(checks, label, folder, page, seen, craft, start, target, 
     else:
         return False
     return True
+
+
+# ---------------------------------------------------------------------------
+# The project's terrain (terrain/terrain.h): the ground the real hosts' tiles are made from, asked
+# through tarvik-terrain (apps/tarvik-terrain), the same function the tiles are sampled from.
+
+Ground = collections.namedtuple("Ground", "height tilt east north")
+
+
+class Terrain:
+    """The Moon's relief as tarvik-terrain gives it: its named sites ((lon, lat) in degrees) and
+    the ground at any place (its height in m above the mean sphere, its tilt in degrees, its grade
+    east and north)."""
+
+    def __init__(self, tool):
+        self.tool = tool
+        self.sites = {}
+        for line in subprocess.run([tool, "sites"], check=True, capture_output=True, text=True).stdout.splitlines():
+            name, lon, lat = line.split()[:3]
+            self.sites[name] = (float(lon), float(lat))
+
+    def ground(self, place):
+        words = subprocess.run([self.tool, "height", "%.9f" % place[0], "%.9f" % place[1]], check=True,
+                               capture_output=True, text=True).stdout.split()
+        return Ground(*(float(word) for word in words))
+
+
+def local_frame(place):
+    """East, up and north at a place (lon, lat in degrees) as unit vectors in the body's frame
+    (the frame of a scenario's RPOS: x toward 0 E on the equator, y toward the north pole)."""
+    lon, lat = math.radians(place[0]), math.radians(place[1])
+    east = (-math.sin(lon), 0.0, math.cos(lon))
+    up = (math.cos(lat) * math.cos(lon), math.sin(lat), math.cos(lat) * math.sin(lon))
+    north = (-math.sin(lat) * math.cos(lon), math.cos(lat), -math.sin(lat) * math.sin(lon))
+    return east, up, north
+
+
+def scenario_start(scenario_text, name="Lander"):
+    """Where a scenario puts a vessel: (lon, lat) in degrees and its distance from the body's
+    centre (m; None for a vessel landed, placed by its POS)."""
+    block = vessel_block(scenario_text, name)
+    if "POS" in block:
+        lon, lat = (float(value) for value in block["POS"].split()[:2])
+        return (lon, lat), None
+    x, y, z = (float(value) for value in block["RPOS"].split()[:3])
+    r = math.sqrt(x * x + y * y + z * z)
+    return (math.degrees(math.atan2(z, x)), math.degrees(math.asin(y / r))), r
+
+
+def tilt_from_ground(block, ground):
+    """The angle (degrees) between a saved vessel's up axis and the ground's normal under it
+    (ground: Terrain.ground there)."""
+    m = _rotation(block["AROT"])
+    place = saved_place(block)[0]
+    east, up, north = local_frame(place)
+    normal = [u - ground.east * e - ground.north * n for e, u, n in zip(east, up, north)]
+    length = math.sqrt(sum(c * c for c in normal))
+    vessel_y = (m[0][1], m[1][1], m[2][1])
+    cosine = sum(a * b / length for a, b in zip(vessel_y, normal))
+    return math.degrees(math.acos(max(-1.0, min(1.0, cosine))))
+
+
+# Our worlds' Moon's mean radius (m, Config/Tarvik/Moon.cfg).
+MOON_RADIUS = 1.738e6
+# Where a vessel at rest on the ground has its centre: its touchdown points' depth below it (m,
+# Config/Vessels/TarvikLander.cfg).
+LANDER_LEG_DEPTH = 2.0
+# The host's ground from our tiles against terrain::Height: the tiles' raw step is half a metre
+# (ElevationResolution), so a sample is within a quarter metre of it, and the host's bilinear
+# reading of a level top exact between its samples; a craft at rest sinks a little into its
+# touchdown points' springs.
+TILE_HEIGHT_TOLERANCE = 0.35  # m
+# On a slope the centre of a craft standing on its touchdown points is off the vertical over the
+# place it stands: its height there differs by up to the points' spread (2 m) times the grade.
+SLOPE_REST_ALLOWANCE = 2.0 * math.pi / 180  # m a degree of the ground's tilt
+
+
+def check_rest(checks, label, saved_text, terrain, craft=LANDER):
+    """A craft come to rest on our ground, as the host saved it, upright to the ground's normal
+    there (terrain.ground). The Linux port keeps such a craft flying on its touchdown points: its
+    save has its distance from the Moon's centre, which must put it at our ground's height. The
+    Windows core calls it landed: its save has its place and its altitude over the core's ground,
+    which must be its touchdown points' depth (its height above the sphere is not saved; Rad Alt
+    over the plateau shows the core's ground is ours)."""
+    block = vessel_block(saved_text, craft.name, craft.vessel_class)
+    if "RPOS" not in block and not ("POS" in block and "ALT" in block):
+        checks.check("%s: the host saved %s resting on its touchdown points" % (label, craft.noun), False, block)
+        return
+    place = saved_place(block)[0]
+    ground = terrain.ground(place)
+    tilt = tilt_from_ground(block, ground)
+    if "RPOS" in block:
+        x, y, z = (float(value) for value in block["RPOS"].split()[:3])
+        resting = math.sqrt(x * x + y * y + z * z) - MOON_RADIUS - LANDER_LEG_DEPTH
+        print("%s: at rest %.3f m above the mean sphere at %.7f %.7f, our ground there %.3f m; %.1f deg off its "
+              "normal" % (label, resting, place[0], place[1], ground.height, tilt))
+        checks.check("%s: at rest at our ground's height (%.2f m against %.2f m)" % (label, resting, ground.height),
+                     abs(resting - ground.height) <= TILE_HEIGHT_TOLERANCE, block)
+    else:
+        altitude = float(block["ALT"])
+        print("%s: landed at %.7f %.7f, %.3f m over the host's ground, our ground there %.3f m; %.1f deg off its "
+              "normal" % (label, place[0], place[1], altitude, ground.height, tilt))
+        checks.check("%s: landed on its touchdown points (%.2f m over the ground)" % (label, altitude),
+                     abs(altitude - LANDER_LEG_DEPTH) <= TILE_HEIGHT_TOLERANCE, block)
+    checks.check("%s: upright to the ground (%.1f deg)" % (label, tilt), tilt < TOUCHDOWN_LIMITS["tilt"], block)
+
+
+# The read check of our tiles. Tarvik/TerrainHover: the lander hovering at rest, its touchdown
+# points 100 m above the plateau's centre: Tarvik's Rad Alt, read at the paused start, is their
+# height over the host's ground. Tarvik/TerrainRest: the lander 1 m above where it rests on the
+# plateau's centre, its engines off: the session runs REST_SECONDS (s) for the drop and the
+# settling on its touchdown points, then the quicksave shows where it rests.
+TERRAIN_HOVER = "Tarvik/TerrainHover"
+TERRAIN_REST = "Tarvik/TerrainRest"
+REST_SECONDS = 8.0
+# Rad Alt is the host's altitude over its ground less the craft's centre's elevation over its
+# touchdown points, which the hosts reckon apart (the Linux port shows 1.0 m at TerrainRest's
+# start, the Windows core, which has set the lander down by the first read, 1.6 m). Over the
+# sphere it would show the plateau's 120 m more.
+RAD_ALT_TOLERANCE = 2.5  # m
+
+
+def check_start_site(checks, label, folder, scenario, terrain, site):
+    """Where a terrain scenario puts the lander, checked against its site in terrain/terrain.h
+    (a scenario left behind by a moved site would fly over other ground): its place, and its
+    distance from the Moon's centre (None when it stands landed)."""
+    start, radius = scenario_start(read_file(os.path.join(folder, "Scenarios", scenario + ".scn")))
+    checks.check("%s: the scenario's lander at the site %s" % (label, site),
+                 surface_distance(start, terrain.sites[site], MOON_RADIUS) < 0.05, start)
+    return start, radius
+
+
+def check_rad_alt(checks, label, altitude, text, start, radius, terrain):
+    """Tarvik's Rad Alt (read from its display) at the scenario's paused start: the lander's
+    touchdown points' height over our ground there."""
+    expected = radius - MOON_RADIUS - terrain.ground(start).height - LANDER_LEG_DEPTH
+    checks.check("%s: Rad Alt the height over our ground (%.1f m, read %s)" % (label, expected, altitude),
+                 altitude is not None and abs(altitude - expected) <= RAD_ALT_TOLERANCE, text)
+
+
+# The autoland's flights over our terrain (Tarvik/Terrain<name>.scn, both real hosts): the
+# scenario, the sites it starts at and lands on (terrain/terrain.h), and how the pilot engages
+# the autoland (its ENG button, or its key E with the right Shift).
+TerrainFlight = collections.namedtuple("TerrainFlight", "scenario start target engage")
+TERRAIN_FLIGHTS = (
+    TerrainFlight("Tarvik/TerrainHill", "hill-start", "plateau", "key"),
+    TerrainFlight("Tarvik/TerrainHopFar", "hop-start", "plateau", "key"),
+    TerrainFlight("Tarvik/TerrainRidge", "ridge-start", "ridge-target", "button"),
+    TerrainFlight("Tarvik/TerrainSlope", "slope-start", "slope-target", "key"),
+    TerrainFlight("Tarvik/TerrainPlateau", "plateau-start", "plateau", "button"),
+    TerrainFlight("Tarvik/TerrainGentle", "gentle-start", "gentle-target", "key"),
+    TerrainFlight("Tarvik/TerrainHopNear", "hop-start", "hop-near", "key"),
+)
+# The steepest ground the autoland stands a craft on (degrees, autoland/limits.h MaxStandingSlope):
+# beside a steeper target it lands on a level spot its page names.
+MAX_STANDING_SLOPE = 8.0
+# What the page says of a contact or an upset in flight: neither may come before the touchdown.
+CONTACT_WORDS = ("Hard contact", "Upset")
+# The page's note of a level spot beside a target on a slope: its distance in whole metres and
+# its bearing from the target to the nearest of eight compass points.
+SLOPE_NOTE = re.compile(r"Target on a slope: landing (\d+) ?m (north-east|north-west|south-east|south-west|north|"
+                        r"south|east|west)")
+COMPASS_POINTS = {"north": 0, "north-east": 45, "east": 90, "south-east": 135, "south": 180, "south-west": 225,
+                  "west": 270, "north-west": 315}
+SPOT_DISTANCE_TOLERANCE = 1.5  # m: the page's whole metres, and the touchdown's miss
+SPOT_BEARING_TOLERANCE = 22.5  # degrees: half a compass point
+
+
+def slope_spot(pages):
+    """The level spot the page named in any of its reads: (metres, bearing in degrees) from the
+    target, or None."""
+    for text in pages:
+        match = SLOPE_NOTE.search(re.sub(r"\s+", " ", text))
+        if match:
+            return float(match.group(1)), COMPASS_POINTS[match.group(2)]
+    return None
+
+
+def check_terrain_landing(checks, label, folder, page, pages, flight, terrain, craft=LANDER):
+    """An autoland's landing over our terrain, as the host saved it (its quicksave at the
+    touchdown, its save at the end) with the page's reads (pages, each read's text): no contact
+    or upset before the touchdown; on the target within the touchdown's limits, or, beside a
+    target steeper than the craft stands on, on the level spot the page named; upright to the
+    ground's normal there (terrain.ground) and at rest at its height."""
+    contact = [text for text in pages[:-1] if any(word in text for word in CONTACT_WORDS)]
+    checks.check("%s: no contact and no upset before the touchdown" % label, not contact, contact[:1])
+    saves = quicksaves(folder)
+    checks.check("%s: the host's quicksave at the touchdown" % label, len(saves) == 1, saves)
+    if len(saves) != 1:
+        return
+    quicksave = read_file(saves[0])
+    touched = vessel_block(quicksave, craft.name, craft.vessel_class)
+    ended = vessel_block(read_file(os.path.join(folder, "Scenarios", "(Current state).scn")), craft.name,
+                         craft.vessel_class)
+    block = ended if "RPOS" in ended or "POS" in ended else touched
+    if "RPOS" not in block and "POS" not in block:
+        checks.check("%s: the host saved %s" % (label, craft.noun), False, quicksave[:3000])
+        return
+    place = saved_place(block)[0]
+    target = terrain.sites[flight.target]
+    miss = surface_distance(place, target, MOON_RADIUS)
+    ground = terrain.ground(place)
+    tilt = tilt_from_ground(block, ground)
+    spot = slope_spot(pages)
+    steep = terrain.ground(target).tilt > MAX_STANDING_SLOPE
+    print("%s: down at %.7f %.7f, %.2f m from the target, our ground there %.2f m and %.1f deg steep; %.1f deg off "
+          "its normal; the page's spot %s; vertical %s m/s, horizontal %s m/s"
+          % (label, place[0], place[1], miss, ground.height, ground.tilt, tilt, spot, page["vertical"],
+             page["horizontal"]))
+    if spot is not None or steep:
+        checks.check("%s: the page names the level spot beside the steep target" % label, spot is not None,
+                     pages[-1] if pages else "")
+        if spot is None:
+            return
+        bearing = great_circle(target, place, MOON_RADIUS)[1]
+        off = abs((bearing - spot[1] + 180) % 360 - 180)
+        checks.check("%s: down where the page said (%.1f m at %.0f deg; it said %.0f m %s)"
+                     % (label, miss, bearing, spot[0], spot[1]),
+                     abs(miss - spot[0]) <= SPOT_DISTANCE_TOLERANCE and off <= SPOT_BEARING_TOLERANCE, place)
+        checks.check("%s: on ground the craft stands on (%.1f deg)" % (label, ground.tilt),
+                     ground.tilt <= MAX_STANDING_SLOPE, ground)
+    else:
+        checks.check("%s: down within %.1f m of the target (%.2f m)" % (label, TOUCHDOWN_LIMITS["miss"], miss),
+                     miss <= TOUCHDOWN_LIMITS["miss"], "at %s, the target %s" % (place, target))
+    for key, name in (("vertical", "vertical speed"), ("horizontal", "horizontal speed")):
+        value = page[key]
+        checks.check("%s: %s at most %s (%s)" % (label, name, TOUCHDOWN_LIMITS[key], value),
+                     value is not None and value <= TOUCHDOWN_LIMITS[key], page)
+    checks.check("%s: within %.0f deg of the ground's normal (%.1f deg)" % (label, TOUCHDOWN_LIMITS["tilt"], tilt),
+                 tilt <= TOUCHDOWN_LIMITS["tilt"], block)
+    if "RPOS" in block:
+        x, y, z = (float(value) for value in block["RPOS"].split()[:3])
+        resting = math.sqrt(x * x + y * y + z * z) - MOON_RADIUS - LANDER_LEG_DEPTH
+        checks.check("%s: at rest at our ground's height (%.2f m against %.2f m)" % (label, resting, ground.height),
+                     abs(resting - ground.height) <= TILE_HEIGHT_TOLERANCE + SLOPE_REST_ALLOWANCE * ground.tilt,
+                     block)

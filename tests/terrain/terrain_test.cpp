@@ -122,7 +122,7 @@ struct SiteCase {
 };
 
 const SiteCase SiteCases[] = {
-    {"hill-start", 0, 0},    {"plateau", 120, 0},       {"ridge-start", 0, 0},
+    {"hill-start", 0, 0},    {"plateau", 120, 0},       {"plateau-start", 0, 0},   {"ridge-start", 0, 0},
     {"ridge-target", 0, 0},  {"slope-target", 60, Tan12}, {"slope-start", 0, 0},
     {"gentle-target", 20, tan(4 * Pi / 180)}, {"gentle-start", 0, 0}, {"hop-start", 0, 0},
     {"hop-near", 0, 0},

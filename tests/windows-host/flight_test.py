@@ -34,10 +34,11 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from wine_host import flying, fresh_host_folder  # noqa: E402
-from real_host import (BELLY_START, EMPTY_REASON, EMPTY_START, REFUSED_WATCH, Checks, Screen,  # noqa: E402
-                       autoland_page, check_craft_flight, check_landing, craft_scenarios, craft_start, fly,
-                       great_circle, land_with_autoland, mfd_block, number_after, quicksaves, read_file, read_text,
-                       squeeze, vessel_block)
+from real_host import (BELLY_START, EMPTY_REASON, EMPTY_START, REFUSED_WATCH, REST_SECONDS,  # noqa: E402
+                       TERRAIN_FLIGHTS, TERRAIN_HOVER, TERRAIN_REST, Checks, Screen, Terrain, autoland_page,
+                       check_craft_flight, check_landing, check_rad_alt, check_rest, check_start_site,
+                       check_terrain_landing, craft_scenarios, craft_start, fly, great_circle, land_with_autoland,
+                       mfd_block, number_after, quicksaves, read_file, read_text, squeeze, vessel_block)
 
 # The screen: the core's 1280 x 800 render window, which Wine places at
 # (3, 22) on a screen without a window manager.
@@ -475,7 +476,13 @@ def craft_flight(args, screen, lane, scenario, checks):
 
 def craft(args, screen, checks):
     """The host's own DeltaGlider and ShuttleA landed by the autoland from each start, side by side."""
-    flights = craft_scenarios(CRAFT_STARTS)
+    side_by_side(args, screen, checks, craft_scenarios(CRAFT_STARTS), craft_flight)
+
+
+def side_by_side(args, screen, checks, flights, fly_one):
+    """Each flight (its scenario) flown by fly_one(args, screen, lane, scenario, checks) in one of
+    args.lanes lanes at once, each lane a screen of its own; what each printed, printed when all
+    are over."""
     lanes = max(1, min(args.lanes, len(flights)))
     results = [None] * len(flights)
     output = LaneOutput(sys.stdout)
@@ -488,7 +495,7 @@ def craft(args, screen, checks):
                 output.buffers[threading.get_ident()] = buffer
                 begun = time.monotonic()
                 try:
-                    craft_flight(args, own_screen, number, flights[index], flight_checks)
+                    fly_one(args, own_screen, number, flights[index], flight_checks)
                 except Exception as error:  # a core that does not start fails its start, not the others
                     flight_checks.check("%s: flown" % flights[index], False, repr(error))
                 print("(%.0f s of the machine's clock)" % (time.monotonic() - begun))
@@ -516,6 +523,85 @@ def craft(args, screen, checks):
         checks.failures.extend(result[0].failures)
 
 
+def radar_altitude(texts):
+    """Tarvik's Rad Alt from the texts drawn on its display: the first figure in metres (not m/s)
+    drawn after its label."""
+    after = texts[texts.index("Rad Alt") + 1:] if "Rad Alt" in texts else []
+    for text in after:
+        match = re.fullmatch(r"\s*([\d.]+)\s*m", text)
+        if match:
+            return float(match.group(1))
+    return None
+
+
+def terrain_read(args, screen, checks):
+    """The core reads our tiles as we wrote them: Tarvik's Rad Alt over the plateau, and the
+    lander at rest on it."""
+    terrain = Terrain(args.terrain)
+    folder = fresh_host_folder(args.host, args.plugin, args.work)
+    label = TERRAIN_REST.split("/")[1]
+    hover = TERRAIN_HOVER.split("/")[1]
+    start, radius = check_start_site(checks, hover, folder, TERRAIN_HOVER, terrain, "plateau")
+    with flying(args.release, screen, folder, TERRAIN_HOVER, args.work, args.prefix) as host:
+        wait_drawn(folder, "display0", "Rad Alt")
+        texts = drawn(folder, "display0")
+        check_rad_alt(checks, hover, radar_altitude(texts), "\n".join(texts), start, radius, terrain)
+        checks.check("%s: Ctrl+Q ends the core" % hover, host.quit() == 0, host.printed()[-2000:])
+    check_start_site(checks, label, folder, TERRAIN_REST, terrain, "plateau")
+    with flying(args.release, screen, folder, TERRAIN_REST, args.work, args.prefix) as host:
+        host.host_key("ctrl+p")
+        time.sleep(REST_SECONDS)
+        host.host_key("ctrl+s", pause=1.5)
+        checks.check("%s: Ctrl+Q ends the core" % label, host.quit() == 0, host.printed()[-2000:])
+    saves = quicksaves(folder)
+    checks.check("%s: the core's quicksave" % label, len(saves) == 1, saves)
+    if len(saves) == 1:
+        check_rest(checks, label, read_file(saves[0]), terrain)
+
+
+# From ENG to the touchdown over our terrain, several cores at a time (s of the machine's clock).
+TERRAIN_FLIGHT_SECONDS = 240
+
+
+def terrain_flight(args, screen, lane, scenario, checks):
+    """One of the autoland's flights over our terrain, as a pilot flies it."""
+    terrain = Terrain(args.terrain)
+    flight = next(f for f in TERRAIN_FLIGHTS if f.scenario == scenario)
+    label = scenario.split("/")[1]
+    work = os.path.join(args.work, "lane%d" % lane)
+    folder = fresh_host_folder(args.host, args.plugin, work)
+    install_autoland(folder, args.autoland)
+    check_start_site(checks, label, folder, scenario, terrain, flight.start)
+    with flying(args.release, screen, folder, scenario, work, os.path.join(work, "wineprefix")) as host:
+        text = wait_drawn(folder, "display1", "Phase: OFF")
+        checks.check("%s: the autoland's display on the right, off" % label,
+                     text.startswith("Tarvik Autoland") and "Phase: OFF" in text, text)
+        host.host_key("ctrl+p")
+        if flight.engage == "button":
+            click(host, RIGHT_TGT_BUTTON)
+        else:
+            host.host_key("Shift_R+e")
+        pages = []
+
+        def read_page():
+            pages.append("\n".join(drawn(folder, "display1")))
+            return pages[-1]
+        page, seen = land_with_autoland(host, read_page, TERRAIN_FLIGHT_SECONDS, PhaseLog(label).offer,
+                                        warped=False)
+        checks.check("%s: the autoland flies to a touchdown" % label, page["phase"] == "TOUCHDOWN", seen)
+        print("%s: the page at the end: %s" % (label, " | ".join(seen.splitlines())))
+        host.screenshot(label)
+        host.host_key("ctrl+s", pause=1.5)
+        checks.check("%s: Ctrl+Q ends the core" % label, host.quit() == 0, host.printed()[-2000:])
+    if page["phase"] == "TOUCHDOWN":
+        check_terrain_landing(checks, label, folder, page, pages, flight, terrain)
+
+
+def terrain(args, screen, checks):
+    """The autoland over our terrain: each of its flights there, side by side."""
+    side_by_side(args, screen, checks, [flight.scenario for flight in TERRAIN_FLIGHTS], terrain_flight)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--host", required=True)
@@ -526,7 +612,8 @@ def main():
                         help="the source the core was built from")
     parser.add_argument("--craft", action="store_true",
                         help="fly the host's own craft from their starts instead of Tarvik's parts")
-    parser.add_argument("--lanes", type=int, default=4, help="with --craft: cores flying at once")
+    parser.add_argument("--lanes", type=int, default=4, help="with --craft or --terrain: cores flying at once")
+    parser.add_argument("--terrain", help="tarvik-terrain: fly over the project's terrain instead of Tarvik's parts")
     args = parser.parse_args()
     if not os.path.exists(os.path.join(args.host, "Modules", "Plugin", "TarvikClient.dll")):
         print("skipped: no graphics client in %s (./run host-windows-build)" % args.host)
@@ -538,6 +625,9 @@ def main():
                   "archive and the Linux port's, see docs/hosting.md)" % args.host)
             return 77
         return fly((craft,), args, tools, SCREEN)
+    args.prefix = os.path.join(args.work, "wineprefix")
+    if args.terrain:
+        return fly((terrain_read, terrain), args, tools, SCREEN)
     args.prefix = os.path.join(args.work, "wineprefix")
     return fly((landing, two_displays, edited_settings, autoland), args, tools, SCREEN)
 
