@@ -629,15 +629,23 @@ Wanted WantedVelocity(AutolandStatus& s, const Readings& r, double east, double 
         w.up = Clamp(HoverHeightGain * (HoverHeight - over_spot), -limit_down, HoverClimb);
     } else {
         w.up = -DescentRate(r.height, spare, reserve);
-        if (r.height < TouchdownTiltHeight) {
-            w.max_tilt = MaxTouchdownTilt;
-            // Turned to the ground it lands on, so that its legs touch
-            // together (on level ground: upright).
-            if (!reserve) {
-                const Slope slope = SlopeAt(r, s.spot_lon / DegreesPerRadian, s.spot_lat / DegreesPerRadian);
-                w.ground_east = slope.east;
-                w.ground_north = slope.north;
-            }
+        if (reserve && s.horizontal_speed > TouchdownSpeed) {
+            // Down where it is, but stopped across first: braking at the
+            // approach's tilt, and no faster down than leaves it the time.
+            w.max_tilt = MaxApproachTilt;
+            const double stop_time = s.horizontal_speed / ApproachBraking(r);
+            w.up = -fmin(-w.up, fmax(r.height, 0.0) / stop_time);
+        }
+        if (r.height < TouchdownTiltHeight) w.max_tilt = MaxTouchdownTilt;
+        // The last of it over sloping ground turned square to the ground,
+        // so that its legs touch together, the horizontal loop let go
+        // (which would hold it upright): it drifts downhill, but only for
+        // the second or two left.
+        if (r.height < GroundTurnHeight && !reserve && s.spot_slope > LevelSlope) {
+            const Slope slope = SlopeAt(r, s.spot_lon / DegreesPerRadian, s.spot_lat / DegreesPerRadian);
+            w.gain = 0;
+            w.ground_east = slope.east;
+            w.ground_north = slope.north;
         }
     }
     return w;

@@ -180,13 +180,20 @@ const double MaxStandingSlope = 8;
 // bearings: a spot on the edge of a slope is not level.
 const double MinFootprint = 2;
 const int SlopeSamples = 8;
-// A level spot is sought within LevelSpotRadius of the target on rings
+// A level spot is sought within LevelSpotRadius of the target (a short hop
+// on: the level ground at the foot of a long gentle slope, which the host's
+// elevation tiles smooth over a sample's spacing, 30 to 40 m) on rings
 // LevelSpotStep apart, at LevelSpotBearings bearings on each ring.
-const double LevelSpotRadius = 150;
+const double LevelSpotRadius = 400;
 const double LevelSpotStep = 5;
 const int LevelSpotBearings = 16;
-// The last TouchdownTiltHeight over a gentle slope the craft is turned to
-// the ground's normal, so that its legs touch together.
+// The last GroundTurnHeight over a gentle slope the craft is turned to the
+// ground's normal, so that its legs touch together: tilted, it drifts
+// downhill (a degree's tilt, 3 cm/s each second on the Moon), so no sooner.
+const double GroundTurnHeight = 1.5;
+// Ground within this of level (degrees) is flown as level: the rounding of
+// the ground's heights is no slope.
+const double LevelSlope = 0.05;
 
 // ---- From the ground --------------------------------------------------------
 

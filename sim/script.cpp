@@ -72,6 +72,8 @@ public:
     bool Vessel();
     bool MakeCraft();
     bool Touchdown();
+    bool Terrain();
+    bool Ground();
     bool Delete();
     bool Select();
     bool Cancel();
@@ -116,6 +118,8 @@ const CommandRow Commands[] = {
     {"vessel", AnyArguments, nullptr, &Command::Vessel},
     {"craft", AnyArguments, nullptr, &Command::MakeCraft},
     {"touchdown", 3, "touchdown NAME LON LAT", &Command::Touchdown},
+    {"terrain", AnyArguments, nullptr, &Command::Terrain},
+    {"ground", 1, "ground NAME", &Command::Ground},
     {"delete", 1, "delete NAME", &Command::Delete},
     {"open", AnyArguments, nullptr, &Command::Open},
     {"close", AnyArguments, nullptr, &Command::Close},
@@ -398,6 +402,43 @@ bool Command::Touchdown()
                       vessel->name.c_str(), craft.landed ? "landed" : "moving", distance, -v[1],
                       std::sqrt(v[0] * v[0] + v[2] * v[2]), craft.touchdown_tilt, craft.Propellant());
     }
+    host.Print(text);
+    return true;
+}
+
+bool Command::Terrain()
+{
+    bool on = true;
+    if (!OnOff(on)) return false;
+    host.SetProjectTerrain(on);
+    return true;
+}
+
+bool Command::Ground()
+{
+    sim::Vessel* vessel = host.FindVessel(words[1]);
+    if (vessel == nullptr) return Fail("no vessel " + words[1]);
+    if (!vessel->craft.defined) return Fail("the vessel " + words[1] + " has no craft");
+    const Body* body = host.ReferenceBody(*vessel);
+    if (body == nullptr) return Fail("the vessel " + words[1] + " is on no body");
+    // The ground under the centre, its slope, and the craft's tilt from
+    // the ground's normal there.
+    const VesselState& s = vessel->state;
+    const double lon = s.lon * RadiansPerDegree, lat = s.lat * RadiansPerDegree;
+    const double r = body->radius, d = 1;
+    const double c = std::cos(lat);
+    const double east = (body->GroundAt(lon + d / (r * c), lat) - body->GroundAt(lon - d / (r * c), lat)) / (2 * d);
+    const double north = (body->GroundAt(lon, lat + d / r) - body->GroundAt(lon, lat - d / r)) / (2 * d);
+    const double length = std::sqrt(east * east + 1 + north * north);
+    const double normal[3] = {-east / length, 1 / length, -north / length};
+    const Craft& craft = vessel->craft;
+    const double up = craft.rotation[0][1] * normal[0] + craft.rotation[1][1] * normal[1] + craft.rotation[2][1] * normal[2];
+    const double speed = std::sqrt(s.ve * s.ve + s.vu * s.vu + s.vn * s.vn);
+    char text[256];
+    std::snprintf(text, sizeof text, "ground %s at %.1f m slope %.1f tilt from its normal %.1f %s speed %.2f",
+                  vessel->name.c_str(), body->GroundAt(lon, lat), std::acos(1 / length) * DegreesPerRadian,
+                  std::acos(std::max(-1.0, std::min(1.0, up))) * DegreesPerRadian, craft.landed ? "landed" : "moving",
+                  speed);
     host.Print(text);
     return true;
 }

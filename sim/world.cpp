@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "sim/sim.h"
+#include "terrain/terrain.h"
 
 namespace sim {
 
@@ -100,6 +101,7 @@ void World::MakeBodies()
         objects_[body.get()] = body.get();
         bodies_.push_back(std::move(body));
     }
+    SetProjectTerrain(true);
 }
 
 void World::ResetWorld()
@@ -108,7 +110,18 @@ void World::ResetWorld()
     sun_on_ = true;
     cockpit_mode_ = 1;
     time_ = 0;
+    SetProjectTerrain(true);
+}
+
+void World::SetProjectTerrain(bool on)
+{
     for (auto& body : bodies_) body->ground = nullptr;
+    if (!on) return;
+    // The Moon's relief, the one the real hosts' tiles are made from.
+    const double radius = FindBody("Moon")->radius;
+    SetGround("Moon", [radius](double longitude, double latitude) {
+        return terrain::Height(terrain::MoonFeatures, terrain::MoonFeatureCount, radius, longitude, latitude);
+    });
 }
 
 void World::SetGround(const std::string& name, std::function<double(double, double)> ground)
@@ -534,6 +547,20 @@ void GroundNormal(const Body& body, const VesselState& s, double* normal)
     Normalise(normal);
 }
 
+// The host's numbers for the ground (Vessel::AddSurfaceForces,
+// VesselBase::CheckLanded): a point counts at most this deep, and its
+// friction at most this deep's load; the friction fades below this speed;
+// the ground turns a craft at most this much in a step (radians).
+const double DeepestPress = 1.0;
+const double FrictionPressDepth = 0.1;
+const double FrictionFadeSpeed = 10;
+const double MostGroundTurn = 10 * RadiansPerDegree;
+// Landed: compared at least this often (s), it moved less than this (m^2/s,
+// rad/s) for this long (s).
+const double RestTestInterval = 0.1;
+const double RestMotion = 1e-4;
+const double RestTime = 5.0;
+
 // The ground's force and torque on the craft, vessel frame, as the host's
 // Vessel::AddSurfaceForces makes them: at each point pressed into the
 // ground a spring and a damper along the ground's normal, and friction
@@ -574,20 +601,20 @@ bool GroundForces(const Body& body, const Craft& craft, const VesselState& s, do
     for (size_t i = 0; i < points.size(); ++i) {
         if (heights[i] >= 0) continue;
         touching = true;
-        const double depth = std::max(heights[i], -1.0);
+        const double depth = std::max(heights[i], -DeepestPress);
         double spin[3];
         Cross(points[i].data(), craft.angular_velocity, spin);
         const double gv[3] = {velocity[0] + spin[0], velocity[1] + spin[1], velocity[2] + spin[2]};
         const double gv_n = Dot(gv, hn), gv_lon = Dot(gv, d1h), gv_lat = Dot(gv, d2h);
         fn[i] = -depth * craft.stiffness;
-        const double press = std::min(-depth, 0.1) * craft.stiffness;
+        const double press = std::min(-depth, FrictionPressDepth) * craft.stiffness;
         const double mu_lon = i < 3 ? craft.mu_lng : craft.mu;
         flng[i] = mu_lon * press;
-        if (std::fabs(gv_lon) < 10) flng[i] *= std::sqrt(std::fabs(0.1 * gv_lon));
+        if (std::fabs(gv_lon) < FrictionFadeSpeed) flng[i] *= std::sqrt(std::fabs(gv_lon / FrictionFadeSpeed));
         if (gv_lon > 0) flng[i] = -flng[i];
         flng_total += flng[i];
         flat[i] = craft.mu * press;
-        if (std::fabs(gv_lat) < 10) flat[i] *= std::sqrt(std::fabs(0.1 * gv_lat));
+        if (std::fabs(gv_lat) < FrictionFadeSpeed) flat[i] *= std::sqrt(std::fabs(gv_lat / FrictionFadeSpeed));
         if (gv_lat > 0) flat[i] = -flat[i];
         flat_total += flat[i];
         fn[i] -= gv_n * craft.damping;
@@ -620,8 +647,7 @@ bool GroundForces(const Body& body, const Craft& craft, const VesselState& s, do
         turn += a * a;
     }
     turn = std::sqrt(turn);
-    const double most_turn = 10 * RadiansPerDegree;
-    const double scale = turn > most_turn ? most_turn / turn : 1;
+    const double scale = turn > MostGroundTurn ? MostGroundTurn / turn : 1;
     for (int k = 0; k < 3; ++k) {
         force[k] = hn[k] * fn_total + d1h[k] * flng_total + d2h[k] * flat_total;
         torque[k] = moment[k] * scale;
@@ -789,15 +815,15 @@ void World::StepCraftOverGround(Vessel& vessel, const Body& body, double dt)
         return;
     }
     const double waited = now - craft.rest_since;
-    if (waited < 0.1) return;
+    if (waited < RestTestInterval) return;
     double moved = 0;
     for (int k = 0; k < 3; ++k) moved += (position[k] - craft.rest_position[k]) * (position[k] - craft.rest_position[k]);
     const double turned = RotationAngle(craft.rotation, craft.rest_rotation);
     for (int k = 0; k < 3; ++k) craft.rest_position[k] = position[k];
     std::copy(&craft.rotation[0][0], &craft.rotation[0][0] + 9, &craft.rest_rotation[0][0]);
-    if (moved / waited > 1e-4 || turned / waited > 1e-4) {
+    if (moved / waited > RestMotion || turned / waited > RestMotion) {
         craft.rest_since = now;
-    } else if (waited > 5.0) {
+    } else if (waited > RestTime) {
         craft.landed = true;
         craft.rest_testing = false;
         s.ve = s.vu = s.vn = 0;

@@ -225,6 +225,9 @@ public:
     void Step(double dt, int count = 1);
     // The body's ground, as a height function of longitude and latitude.
     void SetGround(const std::string& body, std::function<double(double, double)> ground);
+    // The project's terrain (terrain/: the Moon's relief), the start's
+    // ground; off: every body a smooth sphere.
+    void SetProjectTerrain(bool on);
     double Time() const { return time_; }
     static void SetThrust(Vessel& vessel, double east, double up, double north);
     // Makes the vessel fly as a craft, turned as its state's heading, pitch

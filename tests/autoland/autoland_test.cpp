@@ -231,6 +231,221 @@ INSTANTIATE_TEST_SUITE_P(Starts, AutolandFlight, ::testing::ValuesIn(Starts),
                              return name;
                          });
 
+// Over the project's Moon relief (terrain/, the ground of the real hosts'
+// tiles), TarvikLander as the host makes it from its configuration, from
+// the sites of the flights. Each lands where its page says (the target, or
+// the level spot it chose), first touching the ground there, gently and
+// square to the ground, and rests landed; on the way it keeps clear of the
+// ground.
+struct TerrainStart {
+    const char* label;
+    double lon, lat;      // degrees
+    double height;        // m above the ground; 0: landed there
+    double target_lon, target_lat;
+    const char* page;     // a line its page shows at the end, or null
+    double spot_offset;   // m from the target to where it lands
+};
+
+const TerrainStart TerrainStarts[] = {
+    {"hill-plateau", -32.9147463, 41.0724140, 100, -32.7837886, 41.0724140, nullptr, 0},
+    {"ridge", -32.9365726, 41.0064810, 50, -32.8449022, 41.0064810, nullptr, 0},
+    {"steep-slope", -32.9453032, 40.8905140, 100, -32.9453032, 40.9168872, "Target on a slope: landing 55 m north", 55},
+    {"gentle-slope", -32.8056149, 40.8741539, 100, -32.8056149, 40.9005271, "Target on a slope: landing 290 m south", 290},
+    {"hop-200m", -32.7837886, 40.9735145, 0, -32.7837886, 40.9801078, nullptr, 0},
+    {"hop-3km", -32.7837886, 40.9735145, 0, -32.7837886, 41.0724140, nullptr, 0},
+};
+
+void PrintTo(const TerrainStart& start, std::ostream* out)
+{
+    *out << start.label;
+}
+
+// TarvikLander as Config/Vessels/TarvikLander.cfg makes it, legs and all.
+sim::Craft TarvikLander()
+{
+    sim::CraftConfig config;
+    config.size = 3;
+    config.mass = 1500;
+    config.propellant = 1000;
+    config.isp = 3000;
+    config.max_hover_thrust = 7000;
+    config.max_attitude_thrust = 400;
+    config.has_touchdown_points = true;
+    const double points[3][3] = {{0, -2, 2}, {-2, -2, -2}, {2, -2, -2}};
+    std::copy(&points[0][0], &points[0][0] + 9, &config.touchdown_points[0][0]);
+    return sim::ConfiguredCraft(config);
+}
+
+class AutolandTerrain : public AutolandWorld, public ::testing::WithParamInterface<TerrainStart> {
+protected:
+    // The craft at a place, Tarvik's target given, the autoland's display open.
+    sim::Vessel& PlaceAt(double lon, double lat, double height, double target_lon, double target_lat,
+                         const sim::Craft& craft)
+    {
+        std::string error;
+        sim::Vessel* vessel = host_.MakeVessel("Lander", error);
+        EXPECT_NE(vessel, nullptr) << error;
+        sim::VesselState& s = vessel->state;
+        s.body = "Moon";
+        s.lon = lon;
+        s.lat = lat;
+        s.alt = Ground(*vessel) + height;
+        s.heading = 30;
+        host_.MakeCraft(*vessel, craft);
+        EXPECT_NE(host_.OpenDisplay(512, 512, *vessel, error), nullptr) << error;
+        TarvikAccessFunc access = reinterpret_cast<TarvikAccessFunc>(host_.Mode()->record.context);
+        EXPECT_EQ(access(vessel->object, 1, &target_lon, &target_lat), 1);
+        autoland_display_ = host_.OpenDisplay(512, 512, *vessel, error, 0, sim::Host::OpenedBy::Pilot,
+                                              host_.AddonMode(AUTOLAND_MODE_NAME));
+        EXPECT_NE(autoland_display_, nullptr) << error;
+        return *vessel;
+    }
+    double Ground(const sim::Vessel& vessel)
+    {
+        return host_.ReferenceBody(vessel)->GroundAt(vessel.state.lon * sim::RadiansPerDegree,
+                                                     vessel.state.lat * sim::RadiansPerDegree);
+    }
+    // Degrees of the craft's y axis from the ground's normal under it.
+    double TiltFromGround(const sim::Vessel& vessel)
+    {
+        const sim::Body& body = *host_.ReferenceBody(vessel);
+        const double lon = vessel.state.lon * sim::RadiansPerDegree, lat = vessel.state.lat * sim::RadiansPerDegree;
+        const double d = 1, r = body.radius, c = cos(lat);
+        const double east = (body.GroundAt(lon + d / (r * c), lat) - body.GroundAt(lon - d / (r * c), lat)) / (2 * d);
+        const double north = (body.GroundAt(lon, lat + d / r) - body.GroundAt(lon, lat - d / r)) / (2 * d);
+        const double length = sqrt(east * east + 1 + north * north);
+        const double* y[3] = {&vessel.craft.rotation[0][1], &vessel.craft.rotation[1][1], &vessel.craft.rotation[2][1]};
+        const double up = (-east * *y[0] + *y[1] - north * *y[2]) / length;
+        return acos(fmin(1.0, up)) * sim::DegreesPerRadian;
+    }
+    // Metres between the craft's ground point and a place.
+    double DistanceTo(const sim::Vessel& vessel, double lon, double lat)
+    {
+        return sim::SurfaceDistance(vessel.state.lon, vessel.state.lat, lon, lat, MoonRadius);
+    }
+};
+
+TEST_P(AutolandTerrain, LandsWhereItSays)
+{
+    const TerrainStart& start = GetParam();
+    sim::Vessel& vessel = PlaceAt(start.lon, start.lat, start.height, start.target_lon, start.target_lat, TarvikLander());
+    EXPECT_TRUE(host_.PressKey(*autoland_display_, OAPI_KEY_E));
+    const AutolandStatus* status = AutolandStatusOf(vessel.object);
+    ASSERT_EQ(status->phase, start.height == 0 ? PhaseLiftoff : PhaseApproach) << ReasonText(status->reason);
+    double time = 0, least_clearance = 1e9;
+    AutolandPhase phase = status->phase;
+    while (!(vessel.craft.touched_down && status->phase == PhaseTouchdown) && time < 1500) {
+        host_.Step(0.02);
+        time += 0.02;
+        ASSERT_NE(status->phase, PhaseOff) << ReasonText(status->reason) << " at " << time << " s";
+        if (status->phase == PhaseApproach || status->phase == PhaseBraking)
+            least_clearance = fmin(least_clearance, vessel.state.alt - Ground(vessel));
+        const bool back_to_hover = phase == PhaseDescent && status->phase == PhaseHover;
+        ASSERT_TRUE(status->phase >= phase || back_to_hover)
+            << PhaseName(phase) << " then " << PhaseName(status->phase) << " at " << time << " s";
+        phase = status->phase;
+    }
+    ASSERT_EQ(status->phase, PhaseTouchdown) << "after " << time << " s, " << status->distance << " m away";
+    // Where it first met the ground (a craft that lifted off touched only
+    // where it came down again): nothing touched on the way.
+    ASSERT_TRUE(vessel.craft.touched_down);
+    const double spot_lon = status->spot_lon, spot_lat = status->spot_lat;
+    const double miss = DistanceTo(vessel, spot_lon, spot_lat);
+    const double* v = vessel.craft.touchdown_velocity;
+    host_.Step(0.02, 400);  // the host calls it landed after 5 s still
+    printf("%s: down in %.1f s, %.2f m from where it chose, that %.1f m from the target; vertical %.2f m/s, "
+           "%.1f deg from the ground's normal; at least %.1f m above the ground on the way\n",
+           start.label, time, miss, DistanceTo(vessel, start.target_lon, start.target_lat), v[1],
+           TiltFromGround(vessel), least_clearance);
+    EXPECT_LE(miss, 1.0);
+    EXPECT_NEAR(DistanceTo(vessel, start.target_lon, start.target_lat), start.spot_offset, 5.0);
+    EXPECT_LE(fabs(v[1]), 0.5);
+    EXPECT_LE(TiltFromGround(vessel), 3.0);
+    EXPECT_GE(least_clearance, 10.0) << "too near the ground on the way";
+    EXPECT_TRUE(vessel.craft.landed) << "not at rest";
+    EXPECT_DOUBLE_EQ(status->target_lon, start.target_lon) << "Tarvik's target is not changed";
+    const std::string page = Page();
+    if (start.page != nullptr) {
+        EXPECT_NE(page.find(start.page), std::string::npos) << page;
+    } else {
+        EXPECT_EQ(page.find("slope"), std::string::npos) << page;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sites, AutolandTerrain, ::testing::ValuesIn(TerrainStarts),
+                         [](const ::testing::TestParamInfo<TerrainStart>& info) {
+                             std::string name = info.param.label;
+                             for (char& c : name) c = c == '-' ? '_' : c;
+                             return name;
+                         });
+
+// On a slope gentle enough for the craft's friction (here 1 degree, its
+// legs as sticky across as along) it lands on the target itself, turned
+// to the ground: its legs touch together, gently, and it comes to rest
+// there. On ground steep everywhere (10 degrees) it refuses, and says why.
+TEST_F(AutolandTerrain, SlopedGround)
+{
+    const double radius = MoonRadius;
+    for (const double slope : {1.0, 10.0}) {
+        SCOPED_TRACE(slope);
+        TearDown();
+        SetUp();
+        const double grade = tan(slope / sim::DegreesPerRadian);
+        host_.SetGround("Moon", [=](double, double latitude) { return grade * (latitude - 0.5) * radius; });
+        sim::Craft craft = TarvikLander();
+        craft.mu_lng = craft.mu = 1.0;
+        const double target_lat = 0.5 * sim::DegreesPerRadian;
+        sim::Vessel& vessel = PlaceAt(10, target_lat - 300 / radius * sim::DegreesPerRadian, 100, 10, target_lat, craft);
+        ASSERT_TRUE(host_.PressKey(*autoland_display_, OAPI_KEY_E));
+        const AutolandStatus* status = AutolandStatusOf(vessel.object);
+        if (slope > 5) {
+            EXPECT_EQ(status->phase, PhaseOff);
+            EXPECT_EQ(status->reason, ReasonNoLevelSpot);
+            EXPECT_NE(Page().find("Target on a slope: no level ground near"), std::string::npos) << Page();
+            continue;
+        }
+        ASSERT_EQ(status->phase, PhaseApproach) << ReasonText(status->reason);
+        double time = 0;
+        while (status->phase != PhaseTouchdown && status->phase != PhaseOff && time < 600) {
+            host_.Step(0.02);
+            time += 0.02;
+        }
+        ASSERT_EQ(status->phase, PhaseTouchdown) << ReasonText(status->reason);
+        const double tilt_at_contact = TiltFromGround(vessel);
+        host_.Step(0.02, 400);
+        EXPECT_LE(DistanceTo(vessel, 10, target_lat), 1.0);
+        EXPECT_LE(fabs(vessel.craft.touchdown_velocity[1]), 0.5);
+        EXPECT_LE(tilt_at_contact, 1.0) << "turned to the ground as it touched";
+        EXPECT_GE(vessel.craft.touchdown_tilt, 0.5) << "tilted from the vertical";
+        EXPECT_TRUE(vessel.craft.landed);
+    }
+}
+
+// Turned past the upset limit in flight (a tumble the thrusters did not
+// cause), it stops every engine at once and says so, and commands nothing
+// more.
+TEST_F(AutolandTerrain, Upset)
+{
+    sim::Vessel& vessel = PlaceAt(-32.9147463, 41.0724140, 300, -32.7837886, 41.0724140, TarvikLander());
+    ASSERT_TRUE(host_.PressKey(*autoland_display_, OAPI_KEY_E));
+    const AutolandStatus* status = AutolandStatusOf(vessel.object);
+    host_.Step(0.02, 500);
+    ASSERT_EQ(status->phase, PhaseApproach);
+    vessel.craft.angular_velocity[2] = 2;  // a roll of 2 rad/s
+    double time = 0;
+    while (status->phase != PhaseOff && time < 2) {
+        host_.Step(0.02);
+        time += 0.02;
+    }
+    EXPECT_EQ(status->reason, ReasonUpset);
+    EXPECT_NE(Page().find("Upset: engines off"), std::string::npos) << Page();
+    EXPECT_LE(status->tilt, 60) << "let go soon after the limit";
+    for (int i = 0; i < 100; ++i) {
+        host_.Step(0.02);
+        for (const sim::Thruster& thruster : vessel.craft.thrusters) ASSERT_EQ(thruster.level, 0);
+    }
+}
+
 // Let go in flight, by its button or its key: the engines are off at once,
 // and nothing of the autoland acts any more while the vessel falls.
 TEST_F(AutolandWorld, LetGo)

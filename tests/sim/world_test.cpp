@@ -155,6 +155,85 @@ TEST_F(World, GravityFallsWithTheSquareOfTheDistanceAndTheStepAppliesIt)
     EXPECT_DOUBLE_EQ(vessel->state.vu, -moon.GravityAt(5000) * 0.5);
 }
 
+// The ground holds a craft at its touchdown points as the host's does: the
+// friction fades as a point slows, so on a slope a craft creeps at
+// 10 (tan a / mu)^2 m/s, faster along its length (mu 0.1) than across it
+// (mu 0.5); it is landed only once it has moved less than 3 cm/s for 5 s.
+TEST_F(World, TheGroundHoldsACraftAsTheHostDoes)
+{
+    struct Case {
+        const char* label;
+        double slope;    // degrees, rising north
+        double heading;  // degrees: 0, the craft's length downhill
+        double mu;       // across (and along when mu_lng is 0)
+        bool landed;     // after 30 s
+        double creep;    // m/s down the slope after 30 s; -1: still accelerating past 1 m/s
+    } cases[] = {
+        {"flat", 0, 0, 0.5, true, 0},
+        {"gentle-along", 4, 0, 0.5, false, -1},
+        {"gentle-across", 4, 90, 0.5, false, 10 * std::pow(std::tan(4 * M_PI / 180) / 0.5, 2)},
+        {"slight-across", 0.8, 90, 0.5, true, 0},
+    };
+    const double radius = 1737400;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const double grade = std::tan(c.slope * M_PI / 180);
+        host.SetGround("Moon", [=](double, double latitude) { return grade * latitude * radius; });
+        sim::CraftConfig config;
+        config.size = 3;
+        config.mass = 1500;
+        config.propellant = 100;
+        config.isp = 3000;
+        config.has_touchdown_points = true;
+        const double points[3][3] = {{0, -2, 2}, {-2, -2, -2}, {2, -2, -2}};
+        std::copy(&points[0][0], &points[0][0] + 9, &config.touchdown_points[0][0]);
+        sim::VesselState state;
+        state.body = "Moon";
+        state.heading = c.heading;
+        state.alt = 0.05;  // its legs' plane just above the ground at its centre
+        sim::Vessel* vessel = Make(c.label, state);
+        host.MakeCraft(*vessel, sim::ConfiguredCraft(config));
+        // Set down turned to the ground, as the host sets down a landed craft.
+        vessel->state.pitch = c.heading == 0 ? c.slope : 0;
+        vessel->state.bank = c.heading == 90 ? -c.slope : 0;
+        host.MakeCraft(*vessel, vessel->craft);
+        vessel->craft.landed = vessel->craft.in_contact = false;
+        host.Step(0.02, 250);
+        EXPECT_FALSE(vessel->craft.landed) << "landed within 5 s";
+        host.Step(0.02, 1250);
+        EXPECT_EQ(vessel->craft.landed, c.landed);
+        const double speed = std::sqrt(vessel->state.ve * vessel->state.ve + vessel->state.vn * vessel->state.vn);
+        if (c.creep < 0) {
+            EXPECT_GT(speed, 1.0);
+        } else if (c.creep > 0) {
+            EXPECT_NEAR(speed, c.creep, 0.2 * c.creep);
+        } else {
+            EXPECT_LT(speed, 0.0316);
+        }
+        host.DeleteVessel(c.label);
+    }
+}
+
+// The host's elevation query and ground altitude answer the project's
+// relief: over the plateau's centre the ground is 120 m up.
+TEST_F(World, TheMoonHasTheProjectsRelief)
+{
+    const double lon = -32.7837886 * M_PI / 180, lat = 41.0724140 * M_PI / 180;
+    OBJHANDLE moon = oapiGetObjectByName(HostText("Moon"));
+    EXPECT_NEAR(oapiSurfaceElevation(moon, lon, lat), 120, 1e-6);
+    EXPECT_EQ(oapiSurfaceElevation(oapiGetObjectByName(HostText("Earth")), lon, lat), 0);
+    sim::VesselState state;
+    state.body = "Moon";
+    state.lon = -32.7837886;
+    state.lat = 41.0724140;
+    state.alt = 150;
+    VESSEL* vessel = Make("P", state)->object;
+    EXPECT_NEAR(vessel->GetAltitude(ALTMODE_MEANRAD), 150, 1e-9);
+    EXPECT_NEAR(vessel->GetAltitude(ALTMODE_GROUND), 30, 1e-6);
+    host.SetProjectTerrain(false);
+    EXPECT_EQ(oapiSurfaceElevation(moon, lon, lat), 0);
+}
+
 TEST_F(World, Date2IntGivesYearMonthDayAsSixDigits)
 {
     EXPECT_EQ(Date2Int(HostText("Aug 28 2016")), 160828);
