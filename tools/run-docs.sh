@@ -32,8 +32,10 @@ else
 fi
 # A landing over the project's terrain in the host's own Linux build, where
 # the relief is drawn: the picture its terrain flights take.
-if ctest --test-dir "$docs_build" -R '^linux-port\.terrain$' --output-on-failure >/dev/null; then
-  cp "$docs_build/linux-port/terrain/flights/TerrainHill/terrain-landing.png" "$ROOT/docs/images/terrain-landing.png"
+terrain_picture="$docs_build/linux-port/terrain/flights/TerrainHill/terrain-landing.png"
+if ctest --test-dir "$docs_build" -R '^linux-port\.terrain$' --output-on-failure >/dev/null &&
+   [ -f "$terrain_picture" ]; then
+  cp "$terrain_picture" "$ROOT/docs/images/terrain-landing.png"
 else
   echo "docs: the host's Linux build did not fly over the terrain; docs/images/terrain-landing.png left as it is" >&2
 fi

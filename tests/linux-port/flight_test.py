@@ -525,9 +525,11 @@ def terrain(args, screen, checks):
 
 
 # The manual's picture of a terrain landing: the window at half its size (the view ahead and both
-# displays) from the hill's start, the hill ahead, once the autoland has taken the lander.
+# displays) from the hill's start, the hill ahead, at the page's first read in APPROACH from the
+# TERRAIN_PICTURE_READ-th on (a few seconds after ENG).
 TERRAIN_PICTURE_FLIGHT = "Tarvik/TerrainHill"
 TERRAIN_PICTURE = "terrain-landing.png"
+TERRAIN_PICTURE_READ = 3
 TERRAIN_PICTURE_REGION = (0, 0, 1280, 800)
 TERRAIN_PICTURE_SIZE = (640, 400)
 TERRAIN_FLIGHT_SECONDS = 240  # s of the clock from ENG to the touchdown, several hosts at a time
@@ -540,6 +542,8 @@ def terrain_flight(args, screen, checks):
     label = flight.scenario.split("/")[1]
     folder = fresh_host_folder(args.host, args.plugin, args.work)
     install_autoland(folder, args.autoland)
+    if os.path.exists(os.path.join(args.work, TERRAIN_PICTURE)):
+        os.remove(os.path.join(args.work, TERRAIN_PICTURE))
     check_start_site(checks, label, folder, flight.scenario, terrain, flight.start)
     lock = start_lock(args.work)
     with flying(screen, folder, flight.scenario, args.work) as host:
@@ -552,10 +556,12 @@ def terrain_flight(args, screen, checks):
 
         def read_page():
             pages.append(log.read(squeeze(host.read(label + "-flight", RIGHT_DISPLAY))))
-            if flight.scenario == TERRAIN_PICTURE_FLIGHT and len(pages) == 3:
+            picture_path = os.path.join(args.work, TERRAIN_PICTURE)
+            if (flight.scenario == TERRAIN_PICTURE_FLIGHT and not os.path.exists(picture_path) and
+                    len(pages) >= TERRAIN_PICTURE_READ and autoland_page(pages[-1])["phase"] == "APPROACH"):
                 with Image.open(os.path.join(args.work, label + "-flight.png")) as picture:
                     picture.convert("RGB").crop(TERRAIN_PICTURE_REGION).resize(TERRAIN_PICTURE_SIZE, Image.LANCZOS) \
-                        .save(os.path.join(args.work, TERRAIN_PICTURE))
+                        .save(picture_path)
             return pages[-1]
         page, seen = land_with_autoland(host, read_page, seconds=TERRAIN_FLIGHT_SECONDS, on_poll=log.offer,
                                         warped=False)
