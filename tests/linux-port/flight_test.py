@@ -67,14 +67,19 @@ RIGHT_LINE = "Target: 20.000\u00b0W 10.000\u00b0S"
 
 
 def radar_altitude(text):
-    """The radar altitude: the number that ends the line below the gauges' labels."""
+    """The radar altitude: the number that ends the line below the gauges' labels. tesseract may
+    read the decimal point as a comma, or as a blank ("100 0m"): a figure without a point and one
+    blank in it has its point there."""
     lines = text.splitlines()
     for index, line in enumerate(lines[:-1]):
         if "Rad Alt" in line:
             match = re.search(r"([\d][\d ,.]*)m$", lines[index + 1])
             if match:
+                figure = match.group(1).strip().replace(",", ".")
+                if "." not in figure and figure.count(" ") == 1:
+                    figure = figure.replace(" ", ".")
                 try:
-                    return float(match.group(1).replace(" ", "").replace(",", "."))
+                    return float(figure.replace(" ", ""))
                 except ValueError:
                     return None
     return None

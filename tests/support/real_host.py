@@ -694,9 +694,10 @@ MAX_STANDING_SLOPE = 8.0
 # What the page says of a contact or an upset in flight: neither may come before the touchdown.
 CONTACT_WORDS = ("Hard contact", "Upset")
 # The page's note of a level spot beside a target on a slope: its distance in whole metres and
-# its bearing from the target to the nearest of eight compass points.
-SLOPE_NOTE = re.compile(r"Target on a slope: landing (\d+) ?m (north-east|north-west|south-east|south-west|north|"
-                        r"south|east|west)")
+# its bearing from the target to the nearest of eight compass points ("Target on a slope: landing
+# 295 m south"). The Linux port's page is read from the screen, where the line's end can be cut
+# at the display's edge ("sout"): the point is any whose name the word read begins.
+SLOPE_NOTE = re.compile(r"Target on a slope: landing (\d+) ?m ([a-z-]+)")
 COMPASS_POINTS = {"north": 0, "north-east": 45, "east": 90, "south-east": 135, "south": 180, "south-west": 225,
                   "west": 270, "north-west": 315}
 SPOT_DISTANCE_TOLERANCE = 1.5  # m: the page's whole metres, and the touchdown's miss
@@ -704,12 +705,21 @@ SPOT_BEARING_TOLERANCE = 22.5  # degrees: half a compass point
 
 
 def slope_spot(pages):
-    """The level spot the page named in any of its reads: (metres, bearing in degrees) from the
-    target, or None."""
+    """The level spot the page named in any of its reads: (metres, the bearings from the target
+    it may name in degrees), or None."""
     for text in pages:
         match = SLOPE_NOTE.search(re.sub(r"\s+", " ", text))
-        if match:
-            return float(match.group(1)), COMPASS_POINTS[match.group(2)]
+        if not match:
+            continue
+        word = match.group(2)
+        if word in COMPASS_POINTS:
+            return float(match.group(1)), [COMPASS_POINTS[word]]
+        # Cut, and OCR may add a letter at the cut: the longest start of the word that some
+        # points begin with.
+        for length in range(len(word), 3, -1):
+            bearings = [b for name, b in COMPASS_POINTS.items() if name.startswith(word[:length])]
+            if bearings:
+                return float(match.group(1)), bearings
     return None
 
 
@@ -750,9 +760,9 @@ def check_terrain_landing(checks, label, folder, page, pages, flight, terrain, c
         if spot is None:
             return
         bearing = great_circle(target, place, MOON_RADIUS)[1]
-        off = abs((bearing - spot[1] + 180) % 360 - 180)
-        checks.check("%s: down where the page said (%.1f m at %.0f deg; it said %.0f m %s)"
-                     % (label, miss, bearing, spot[0], spot[1]),
+        off = min(abs((bearing - named + 180) % 360 - 180) for named in spot[1])
+        checks.check("%s: down where the page said (%.1f m at %.0f deg; it said %.0f m at %s deg)"
+                     % (label, miss, bearing, spot[0], " or ".join("%.0f" % b for b in spot[1])),
                      abs(miss - spot[0]) <= SPOT_DISTANCE_TOLERANCE and off <= SPOT_BEARING_TOLERANCE, place)
         checks.check("%s: on ground the craft stands on (%.1f deg)" % (label, ground.tilt),
                      ground.tilt <= MAX_STANDING_SLOPE, ground)
