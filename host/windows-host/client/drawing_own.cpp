@@ -9,37 +9,10 @@
 
 namespace {
 
-// The host's clients accept the generic faces and the three core faces; any other face becomes the
-// proportional or the fixed core face. Where the core faces are missing (Wine without Microsoft's fonts),
-// the metric-compatible Liberation faces stand in for them.
-bool FaceInstalled(const char* face)
-{
-    struct Probe { static int CALLBACK Found(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM found)
-        { *(bool*)found = true; return 0; } };
-    bool found = false;
-    LOGFONTA lf;
-    memset(&lf, 0, sizeof lf);
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lstrcpynA(lf.lfFaceName, face, LF_FACESIZE);
-    HDC dc = GetDC(nullptr);
-    EnumFontFamiliesExA(dc, &lf, (FONTENUMPROCA)Probe::Found, (LPARAM)&found, 0);
-    ReleaseDC(nullptr, dc);
-    return found;
-}
-
-const char* InstalledFace(const char* core_face)
-{
-    static const struct { const char* core; const char* stand_in; } kFaces[] = {
-        {"Courier New", "Liberation Mono"}, {"Arial", "Liberation Sans"}, {"Times New Roman", "Liberation Serif"}};
-    static int installed[3] = {-1, -1, -1};
-    for (int i = 0; i < 3; i++) {
-        if (strcmp(core_face, kFaces[i].core) != 0) continue;
-        if (installed[i] < 0) installed[i] = FaceInstalled(core_face) ? 1 : 0;
-        return installed[i] ? core_face : kFaces[i].stand_in;
-    }
-    return core_face;
-}
-
+// The host's GDI client accepts the generic faces and the three core faces; any other face becomes the
+// proportional or the fixed core face. The face is asked of GDI as the host asks it, with fixed pitch for every
+// face: where a core face is missing (Wine without Microsoft's fonts), the font mapper takes a fixed face for it,
+// as it does for the host's own client.
 const char* HostFace(const char* face, bool prop)
 {
     if (!face) face = "";
@@ -61,8 +34,7 @@ public:
         // As the host's GDI client: cell height as given (negative: character height), ANSI character set.
         font = CreateFontA(height, 0, orientation, orientation, (st & 1) ? FW_BOLD : FW_NORMAL, (st & 2) ? TRUE : FALSE,
                            (st & 4) ? TRUE : FALSE, (st & 8) ? TRUE : FALSE, ANSI_CHARSET, OUT_STROKE_PRECIS,
-                           CLIP_STROKE_PRECIS, DRAFT_QUALITY, FIXED_PITCH | FF_MODERN,
-                           InstalledFace(HostFace(face, prop)));
+                           CLIP_STROKE_PRECIS, DRAFT_QUALITY, FIXED_PITCH | FF_MODERN, HostFace(face, prop));
     }
     ~TcFont() { DeleteObject(font); }
     HFONT GetGDIFont() const override { return font; }
