@@ -179,20 +179,20 @@ public:
         Fill(t, x, y, w, h, col);
         return true;
     }
-    bool clbkBlt(SURFHANDLE tgt, DWORD tx, DWORD ty, SURFHANDLE src, DWORD flag) const override
+    bool clbkBlt(SURFHANDLE tgt, DWORD tx, DWORD ty, SURFHANDLE src, DWORD) const override
     {
         if (!src) return false;
         Surface* s = (Surface*)src;
         return Copy(tgt, (int)tx, (int)ty, (int)s->w, (int)s->h, s, 0, 0, (int)s->w, (int)s->h);
     }
     bool clbkBlt(SURFHANDLE tgt, DWORD tx, DWORD ty, SURFHANDLE src, DWORD sx, DWORD sy, DWORD w, DWORD h,
-                 DWORD flag) const override
+                 DWORD) const override
     {
         if (!src) return false;
         return Copy(tgt, (int)tx, (int)ty, (int)w, (int)h, (Surface*)src, (int)sx, (int)sy, (int)w, (int)h);
     }
     bool clbkScaleBlt(SURFHANDLE tgt, DWORD tx, DWORD ty, DWORD tw, DWORD th, SURFHANDLE src, DWORD sx, DWORD sy,
-                      DWORD sw, DWORD sh, DWORD flag) const override
+                      DWORD sw, DWORD sh, DWORD) const override
     {
         if (!src) return false;
         return Copy(tgt, (int)tx, (int)ty, (int)tw, (int)th, (Surface*)src, (int)sx, (int)sy, (int)sw, (int)sh);

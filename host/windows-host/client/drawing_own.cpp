@@ -61,7 +61,7 @@ public:
 
 class TcPad : public oapi::Sketchpad {
 public:
-    TcPad(SURFHANDLE handle, Surface* s) : oapi::Sketchpad(handle), surf(s), dc(s->dc), saved(s->dc), record(s)
+    TcPad(SURFHANDLE handle, Surface* s) : oapi::Sketchpad(handle), dc(s->dc), saved(s->dc), record(s)
     {
         SetBkMode(dc, TRANSPARENT);
         SelectObject(dc, GetStockObject(NULL_BRUSH));
@@ -157,13 +157,13 @@ public:
 #if !TC_SDK2016
     void GetRenderSurfaceSize(LPSIZE size) override
     {
-        size->cx = (LONG)surf->w;
-        size->cy = (LONG)surf->h;
+        Surface* s = Surf(GetSurface());
+        size->cx = (LONG)s->w;
+        size->cy = (LONG)s->h;
     }
 #endif
 
 private:
-    Surface* surf;
     HDC dc;
     SavedDC saved;  // every pass starts from the DC's defaults, as a fresh surface DC would
     PassRecord record;
