@@ -204,7 +204,8 @@ public:
     }
     void clbkReleaseSurfaceDC(SURFHANDLE, HDC) override { GdiFlush(); }
 
-    // --- drawing surface and tools
+    // --- drawing surface and tools (with the host's GDIClient: its GDIPad on the surface's DC, as the base
+    // class makes it, with the record added; its fonts, pens and brushes as they are)
     oapi::Sketchpad* clbkGetSketchpad(SURFHANDLE s) override
     {
         Surface* t = Surf(s);
