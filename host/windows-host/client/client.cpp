@@ -26,7 +26,7 @@ namespace {
 // Frames are presented at most this often; the core renders as fast as it can otherwise.
 const DWORD kFrameMs = 15;
 // Texture indices the host's mesh code reserves above the display indices (its Mesh.h).
-const DWORD kSpecDefault = (DWORD)(-1), kSpecInherit = (DWORD)(-2);
+const DWORD kTextureNone = (DWORD)(-1), kTextureInherited = (DWORD)(-2);
 
 #if TC_HOST_GDI
 typedef GDIClient ClientBase;
@@ -294,8 +294,8 @@ private:
         for (DWORD g = 0; g < ngrp; g++) {
             MESHGROUP* grp = oapiMeshGroup(hMesh, g);
             if (!grp || (grp->UsrFlag & 0x2)) continue; // hidden group
-            if (grp->TexIdx == kSpecDefault) tex = nullptr;
-            else if (grp->TexIdx == kSpecInherit) {
+            if (grp->TexIdx == kTextureNone) tex = nullptr;
+            else if (grp->TexIdx == kTextureInherited) {
             } else if (grp->TexIdx >= TEXIDX_MFD0) {
                 int n = (int)(grp->TexIdx - TEXIDX_MFD0);
                 tex = (Surface*)GetMFDSurface(n);
