@@ -68,7 +68,7 @@ linux_port_compile() {
 linux_port_world() {
   local folder=$1
   cp -r "$ROOT/host/world/." "$ROOT/host/linux-port/world/." "$folder/"
-  mkdir -p "$folder/Config/Tarvik/Marker" "$folder/Config/MFD"
+  mkdir -p "$folder/Config/Tarvik/Marker" "$folder/Config/TarvikFlat/Marker" "$folder/Config/MFD"
   local textures_stamp
   textures_stamp=$(sha256sum "$ROOT/host/linux-port/textures.sh" | cut -d' ' -f1)
   if [ ! -f "$folder/Textures/Moon.tex" ] || [ "$(cat "$folder/Textures/.tarvik-stamp" 2>/dev/null)" != "$textures_stamp" ]; then
