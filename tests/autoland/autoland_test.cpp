@@ -253,6 +253,7 @@ const TerrainStart TerrainStarts[] = {
     {"gentle-slope", -32.8056149, 40.8741539, 100, -32.8056149, 40.9005271, "Target on a slope: landing 290 m south", 290},
     {"hop-200m", -32.7837886, 40.9735145, 0, -32.7837886, 40.9801078, nullptr, 0},
     {"hop-3km", -32.7837886, 40.9735145, 0, -32.7837886, 41.0724140, nullptr, 0},
+    {"hop-off-plateau", -32.7837886, 41.0724140, 0, -32.7837886, 40.9735145, nullptr, 0},
 };
 
 void PrintTo(const TerrainStart& start, std::ostream* out)
@@ -351,6 +352,8 @@ TEST_P(AutolandTerrain, LandsWhereItSays)
     ASSERT_TRUE(vessel.craft.touched_down);
     const double spot_lon = status->spot_lon, spot_lat = status->spot_lat;
     const double miss = DistanceTo(vessel, spot_lon, spot_lat);
+    const double first_contact = sim::SurfaceDistance(vessel.craft.touchdown_lon, vessel.craft.touchdown_lat,
+                                                      spot_lon, spot_lat, MoonRadius);
     const double* v = vessel.craft.touchdown_velocity;
     host_.Step(0.02, 400);  // the host calls it landed after 5 s still
     printf("%s: down in %.1f s, %.2f m from where it chose, that %.1f m from the target; vertical %.2f m/s, "
@@ -358,6 +361,7 @@ TEST_P(AutolandTerrain, LandsWhereItSays)
            start.label, time, miss, DistanceTo(vessel, start.target_lon, start.target_lat), v[1],
            TiltFromGround(vessel), least_clearance);
     EXPECT_LE(miss, 1.0);
+    EXPECT_LE(first_contact, 1.0) << "touched the ground on the way";
     EXPECT_NEAR(DistanceTo(vessel, start.target_lon, start.target_lat), start.spot_offset, 5.0);
     EXPECT_LE(fabs(v[1]), 0.5);
     EXPECT_LE(TiltFromGround(vessel), 3.0);
