@@ -66,8 +66,8 @@ struct Readings {
     double low_altitude;      // m, the lowest touchdown point above the mean radius
     double ground;            // m, the ground under the centre above the mean radius
     double footprint;         // m, the touchdown points' spread from the centre, level
-    double friction;          // the weakest friction coefficient of its touchdown points
-    double friction_across;   // the weakest across its length (the host's mu)
+    double friction_across;   // its touchdown points' weakest friction across its length
+    double friction_along;    // and along it
     bool lengthwise;          // its length (first point to the middle of the next two) is level enough to yaw by
     double length_heading;    // radians clockwise from north of that length, level
     VECTOR3 velocity;         // horizon frame
@@ -121,7 +121,6 @@ void ReadTouchdownPoints(VESSEL* vessel, Readings& r)
     if (count > MaxTouchdownPoints) count = MaxTouchdownPoints;
     bool any = false;
     r.footprint = 0;
-    r.friction = 0;
     r.friction_across = 0;
     r.lengthwise = false;
     r.length_heading = 0;
@@ -135,15 +134,19 @@ void ReadTouchdownPoints(VESSEL* vessel, Readings& r)
         OffsetPlace(r.radius + centre, r.lon, r.lat, level.x, level.z, lon, lat);
         const double altitude = centre + level.y;
         const double height = altitude - oapiSurfaceElevation(r.body, lon, lat);
-        const double friction = fmin(point.mu, point.mu_lng);
+        // The hosts copy their own record of a point into the one they
+        // give, which has the suspension's compression where mu stands:
+        // mu_lng holds the point's friction across, and the friction along
+        // is not given at all.
+        const double across = point.mu_lng;
         if (i < 3) first[i] = level;
-        if (!any || point.mu < r.friction_across) r.friction_across = point.mu;
+        if (!any || across < r.friction_across) r.friction_across = across;
         if (!any || height < r.height) r.height = height;
         if (!any || altitude < r.low_altitude) r.low_altitude = altitude;
-        if (!any || friction < r.friction) r.friction = friction;
         r.footprint = fmax(r.footprint, sqrt(level.x * level.x + level.z * level.z));
         any = true;
     }
+    r.friction_along = fmin(LengthwiseFriction, r.friction_across);
     if (count >= 3 && any) {
         const double east = first[0].x - 0.5 * (first[1].x + first[2].x);
         const double north = first[0].z - 0.5 * (first[1].z + first[2].z);
@@ -377,7 +380,7 @@ bool YawsToTheSlope(const Readings& r)
 
 double StandingSlope(const Readings& r)
 {
-    const double friction = YawsToTheSlope(r) ? r.friction_across : r.friction;
+    const double friction = YawsToTheSlope(r) ? r.friction_across : r.friction_along;
     const double held = atan2(friction * sqrt(StandingCreepSpeed / FrictionFadeSpeed), 1) * DegreesPerRadian;
     return fmin(held, MaxStandingSlope);
 }

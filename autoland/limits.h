@@ -175,6 +175,11 @@ const double ClimbPropellantShare = 0.8;
 const double FrictionFadeSpeed = 10;
 const double RestCreepSpeed = 0.0316;
 const double MaxStandingSlope = 8;
+// The friction along a craft's length the hosts do not give (their record
+// of a touchdown point holds the suspension's compression where mu should
+// be, and mu_lng gives the friction across): their default is taken, or
+// the friction across where that is less.
+const double LengthwiseFriction = 0.1;
 // It plans for half that creep: the host's test has no margin of its own.
 const double StandingCreepSpeed = RestCreepSpeed / 2;
 // A craft that can yaw stands across a slope: its legs' stronger friction
