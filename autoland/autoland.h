@@ -88,7 +88,8 @@ struct AutolandStatus {
     // target's slope, and the spot's distance (m) and bearing from it.
     double spot_lon, spot_lat;
     double spot_ground, spot_slope;
-    double target_slope, spot_offset, spot_offset_bearing;
+    double spot_gradient_east, spot_gradient_north;  // m up per m
+    double target_ground, target_slope, spot_offset, spot_offset_bearing;
     double distance, bearing;        // m, degrees, to where it lands
     double spot_for_lon, spot_for_lat;  // degrees: the target the spot was chosen for
     double ground_ahead;             // m, the highest ground ahead above the mean radius

@@ -66,7 +66,10 @@ struct Readings {
     double low_altitude;      // m, the lowest touchdown point above the mean radius
     double ground;            // m, the ground under the centre above the mean radius
     double footprint;         // m, the touchdown points' spread from the centre, level
-    double friction;          // the weakest friction coefficient of its touchdown points
+    double friction_across;   // its touchdown points' weakest friction across its length
+    double friction_along;    // and along it
+    bool lengthwise;          // its length (first point to the middle of the next two) is level enough to yaw by
+    double length_heading;    // radians clockwise from north of that length, level
     VECTOR3 velocity;         // horizon frame
     double mass, gravity;
     double hover_thrust, hover_isp;  // N at full level, m/s
@@ -118,7 +121,10 @@ void ReadTouchdownPoints(VESSEL* vessel, Readings& r)
     if (count > MaxTouchdownPoints) count = MaxTouchdownPoints;
     bool any = false;
     r.footprint = 0;
-    r.friction = 0;
+    r.friction_across = 0;
+    r.lengthwise = false;
+    r.length_heading = 0;
+    VECTOR3 first[3];
     for (DWORD i = 0; i < count; ++i) {
         TOUCHDOWNVTX point;
         if (!vessel->GetTouchdownPoint(point, i)) break;
@@ -128,12 +134,24 @@ void ReadTouchdownPoints(VESSEL* vessel, Readings& r)
         OffsetPlace(r.radius + centre, r.lon, r.lat, level.x, level.z, lon, lat);
         const double altitude = centre + level.y;
         const double height = altitude - oapiSurfaceElevation(r.body, lon, lat);
-        const double friction = fmin(point.mu, point.mu_lng);
+        // The hosts copy their own record of a point into the one they
+        // give, which has the suspension's compression where mu stands:
+        // mu_lng holds the point's friction across, and the friction along
+        // is not given at all.
+        const double across = point.mu_lng;
+        if (i < 3) first[i] = level;
+        if (!any || across < r.friction_across) r.friction_across = across;
         if (!any || height < r.height) r.height = height;
         if (!any || altitude < r.low_altitude) r.low_altitude = altitude;
-        if (!any || friction < r.friction) r.friction = friction;
         r.footprint = fmax(r.footprint, sqrt(level.x * level.x + level.z * level.z));
         any = true;
+    }
+    r.friction_along = fmin(LengthwiseFriction, r.friction_across);
+    if (count >= 3 && any) {
+        const double east = first[0].x - 0.5 * (first[1].x + first[2].x);
+        const double north = first[0].z - 0.5 * (first[1].z + first[2].z);
+        r.lengthwise = sqrt(east * east + north * north) > MinFootprint;
+        r.length_heading = atan2(east, north);
     }
     if (any) return;
     // Without points the host's own elevation of the centre stands in.
@@ -353,9 +371,17 @@ Slope SlopeAt(const Readings& r, double lon, double lat)
 
 // The steepest ground the craft can stand on, degrees: what its weakest
 // friction holds to the host's creep at rest, at most MaxStandingSlope.
+// A craft that can yaw is turned with its length along the slope's level
+// line (its stronger friction, the host's mu, across its length downhill).
+bool YawsToTheSlope(const Readings& r)
+{
+    return r.lengthwise && r.axis_acceleration[1][0] * r.axis_acceleration[1][1] < 0;
+}
+
 double StandingSlope(const Readings& r)
 {
-    const double held = atan2(r.friction * sqrt(RestCreepSpeed / FrictionFadeSpeed), 1) * DegreesPerRadian;
+    const double friction = YawsToTheSlope(r) ? r.friction_across : r.friction_along;
+    const double held = atan2(friction * sqrt(StandingCreepSpeed / FrictionFadeSpeed), 1) * DegreesPerRadian;
     return fmin(held, MaxStandingSlope);
 }
 
@@ -373,9 +399,12 @@ bool ChooseSpot(AutolandStatus& s, const Readings& r)
     s.spot_lon = s.target_lon;
     s.spot_lat = s.target_lat;
     s.spot_slope = at_target.degrees;
+    s.spot_gradient_east = at_target.east;
+    s.spot_gradient_north = at_target.north;
     s.spot_offset = 0;
     s.spot_offset_bearing = 0;
     s.spot_ground = oapiSurfaceElevation(r.body, lon, lat);
+    s.target_ground = s.spot_ground;
     if (s.note == NoteSlopeLanding) s.note = NoNote;
     if (at_target.degrees <= standing) return true;
     for (double radius = LevelSpotStep; radius <= LevelSpotRadius; radius += LevelSpotStep) {
@@ -389,6 +418,8 @@ bool ChooseSpot(AutolandStatus& s, const Readings& r)
             s.spot_lon = spot_lon * DegreesPerRadian;
             s.spot_lat = spot_lat * DegreesPerRadian;
             s.spot_slope = slope.degrees;
+            s.spot_gradient_east = slope.east;
+            s.spot_gradient_north = slope.north;
             s.spot_offset = radius;
             s.spot_offset_bearing = bearing;
             s.spot_ground = oapiSurfaceElevation(r.body, spot_lon, spot_lat);
@@ -566,11 +597,14 @@ struct Wanted {
     double max_tilt;
     // The ground's gradient the thrust axis is turned to (0: upright).
     double ground_east, ground_north;
+    // Radians to turn about the vertical, the host's sign (positive turns
+    // the nose left): its length onto the slope's level line.
+    double yaw;
 };
 
 Wanted WantedVelocity(AutolandStatus& s, const Readings& r, double east, double north, const Ahead& ahead)
 {
-    Wanted w = {0, 0, 0, 0, 0, 0, MaxApproachTilt, 0, 0};
+    Wanted w = {0, 0, 0, 0, 0, 0, MaxApproachTilt, 0, 0, 0};
     const double share = TurnShare(r);
     const double spare = r.hover_thrust / r.mass - r.gravity;
     // Never faster down than it can stop above the ground ahead.
@@ -623,6 +657,15 @@ Wanted WantedVelocity(AutolandStatus& s, const Readings& r, double east, double 
     if (!reserve) {
         w.east = Clamp(position_gain * east, -MaxFineSpeed, MaxFineSpeed);
         w.north = Clamp(position_gain * north, -MaxFineSpeed, MaxFineSpeed);
+    }
+    // Over a sloping spot its length turned onto the level line, the
+    // nearer of its two ways.
+    if (!reserve && s.spot_slope > LevelSlope && YawsToTheSlope(r)) {
+        const double level_line = atan2(s.spot_gradient_north, -s.spot_gradient_east);  // heading, radians
+        double turn = level_line - r.length_heading;
+        while (turn > Pi / 2) turn -= Pi;
+        while (turn < -Pi / 2) turn += Pi;
+        w.yaw = -turn;
     }
     if (s.phase == PhaseHover) {
         const double over_spot = r.low_altitude - s.spot_ground;
@@ -679,12 +722,13 @@ void Command(AutolandStatus& s, VESSEL* vessel, const Readings& r, const Wanted&
     s.commanded_hover = Clamp(r.mass * lift / (r.hover_thrust * upright), 0, 1);
     vessel->SetThrusterGroupLevel(THGROUP_HOVER, s.commanded_hover);
 
-    // Attitude: turn the thrust axis onto the wanted one, no yaw.
+    // Attitude: turn the thrust axis onto the wanted one; yaw only onto a
+    // slope's level line.
     VECTOR3 in_vessel;
     vessel->HorizonInvRot(wanted_axis, in_vessel);
-    const double turn[3] = {-in_vessel.z, 0, in_vessel.x};  // radians to turn, about x and z
+    const double turn[3] = {-in_vessel.z, w.yaw, in_vessel.x};  // radians to turn, about x, y and z
     double want_rate[3] = {0, 0, 0};
-    for (int axis = 0; axis < 3; axis += 2) {
+    for (int axis = 0; axis < 3; ++axis) {
         // No faster than the weaker side can stop at the wanted attitude
         // with half its angular acceleration: a slow vessel that turned
         // faster would swing past it.

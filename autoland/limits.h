@@ -169,12 +169,22 @@ const double ClimbPropellantShare = 0.8;
 // over FrictionFadeSpeed), so on a slope of angle a a craft creeps at
 // FrictionFadeSpeed (tan a / mu)^2, and the host calls it landed only when
 // it creeps slower than RestCreepSpeed (3 cm/s: 1e-4 m^2/s over 0.1 s).
-// The steepest ground it can stand on is what its weakest friction holds
-// to that creep, and never more than MaxStandingSlope (legs set on a
-// steeper slope tip the craft onto its downhill ones).
+// The steepest ground it can stand on is what its friction holds to that
+// creep, and never more than MaxStandingSlope (legs set on a steeper slope
+// tip the craft onto its downhill ones).
 const double FrictionFadeSpeed = 10;
 const double RestCreepSpeed = 0.0316;
 const double MaxStandingSlope = 8;
+// The friction along a craft's length the hosts do not give (their record
+// of a touchdown point holds the suspension's compression where mu should
+// be, and mu_lng gives the friction across): their default is taken, or
+// the friction across where that is less.
+const double LengthwiseFriction = 0.1;
+// It plans for half that creep: the host's test has no margin of its own.
+const double StandingCreepSpeed = RestCreepSpeed / 2;
+// A craft that can yaw stands across a slope: its legs' stronger friction
+// (the host's mu, 0.5 by default, against mu_lng 0.1 along its length)
+// holds it downhill, a slope five times steeper.
 // The ground's slope is read on two rings around a place, the touchdown
 // points' spread and twice it (at least MinFootprint), at SlopeSamples
 // bearings: a spot on the edge of a slope is not level.

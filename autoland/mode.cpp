@@ -169,6 +169,14 @@ public:
             put(0x0000FFFF);
         }
         if (s->phase == PhaseOff && s->distance == 0 && s->height == 0) return true;
+        // Over relief: the ground at the target, its height and its slope.
+        if (s->spot_ground != 0 || s->target_slope != 0) {
+            Add("Target ground ");
+            AddNumber(s->target_ground, 1);
+            Add(" m, slope ");
+            AddNumber(s->target_slope, 1);
+            put(green);
+        }
         Add("Target: ");
         AddNumber(s->distance, 0);
         Add(" m at ");

@@ -752,10 +752,14 @@ bool VESSEL::GetTouchdownPoint(TOUCHDOWNVTX& point, DWORD index) const
     const std::vector<std::array<double, 3>> points = sim::ContactPoints(vessel->craft, vessel->state);
     if (index >= points.size()) return false;
     SetVector(point.pos, points[index][0], points[index][1], points[index][2]);
+    // As the host gives it: a copy of its own record of the point, which has
+    // the suspension's equilibrium compression (m per newton of weight; for
+    // three like legs a third of the spring's give) before mu, so that mu
+    // reads that and mu_lng the point's mu; its mu_lng is not given.
     point.stiffness = vessel->craft.stiffness;
     point.damping = vessel->craft.damping;
-    point.mu = vessel->craft.mu;
-    point.mu_lng = vessel->craft.mu_lng;
+    point.mu = 1 / (3 * vessel->craft.stiffness);
+    point.mu_lng = vessel->craft.mu;
     return true;
 }
 

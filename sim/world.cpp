@@ -471,7 +471,10 @@ void World::MakeCraft(Vessel& vessel, const Craft& craft)
     if (craft.touchdown_points.size() >= 3) s.cog = TouchdownElevation(craft.touchdown_points);
     RotationFromAttitude(s.heading * RadiansPerDegree, s.pitch * RadiansPerDegree, s.bank * RadiansPerDegree,
                          vessel.craft.rotation);
-    vessel.craft.landed = s.alt <= 0 && s.vu <= 0 && s.ve == 0 && s.vn == 0;
+    const Body* body = ReferenceBody(vessel);
+    const double ground = body != nullptr ? body->GroundAt(s.lon * RadiansPerDegree, s.lat * RadiansPerDegree) : 0;
+    vessel.craft.landed = s.alt <= ground && s.vu <= 0 && s.ve == 0 && s.vn == 0;
+    if (vessel.craft.landed) s.alt = ground;
     vessel.craft.in_contact = vessel.craft.landed;
     vessel.craft.rest_testing = false;
 }
@@ -784,6 +787,8 @@ void World::StepCraftOverGround(Vessel& vessel, const Body& body, double dt)
                 craft.touchdown_velocity[1] = s.vu;
                 craft.touchdown_velocity[2] = s.vn;
                 craft.touchdown_tilt = std::acos(std::max(-1.0, std::min(1.0, craft.rotation[1][1]))) * DegreesPerRadian;
+                craft.touchdown_lon = s.lon;
+                craft.touchdown_lat = s.lat;
             }
             craft.in_contact = craft.in_contact || touching;
         }

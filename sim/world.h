@@ -125,6 +125,7 @@ struct Craft {
     bool touched_down = false;
     double touchdown_velocity[3] = {0, 0, 0};
     double touchdown_tilt = 0;
+    double touchdown_lon = 0, touchdown_lat = 0;  // degrees, where
     double Propellant() const;
     double Mass() const { return empty_mass + Propellant(); }
     // The tank a thruster draws from, or null when it has none.
@@ -232,7 +233,9 @@ public:
     static void SetThrust(Vessel& vessel, double east, double up, double north);
     // Makes the vessel fly as a craft, turned as its state's heading, pitch
     // and bank say (degrees; bank positive with the right side down).
-    static void MakeCraft(Vessel& vessel, const Craft& craft);
+    // At or below the ground under its centre and at rest it is set on the
+    // ground, landed, as the host sets down a landed craft.
+    void MakeCraft(Vessel& vessel, const Craft& craft);
 
     // A handle as the call log names it: the object's name, null or unknown.
     std::string HandleName(const void* handle) const;

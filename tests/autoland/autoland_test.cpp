@@ -250,9 +250,10 @@ const TerrainStart TerrainStarts[] = {
     {"hill-plateau", -32.9147463, 41.0724140, 100, -32.7837886, 41.0724140, nullptr, 0},
     {"ridge", -32.9365726, 41.0064810, 50, -32.8449022, 41.0064810, nullptr, 0},
     {"steep-slope", -32.9453032, 40.8905140, 100, -32.9453032, 40.9168872, "Target on a slope: landing 55 m north", 55},
-    {"gentle-slope", -32.8056149, 40.8741539, 100, -32.8056149, 40.9005271, "Target on a slope: landing 290 m south", 290},
+    {"gentle-slope", -32.8056149, 40.8741539, 100, -32.8056149, 40.9005271, "Target on a slope: landing 290 m north", 290},
     {"hop-200m", -32.7837886, 40.9735145, 0, -32.7837886, 40.9801078, nullptr, 0},
     {"hop-3km", -32.7837886, 40.9735145, 0, -32.7837886, 41.0724140, nullptr, 0},
+    {"hop-off-plateau", -32.7837886, 41.0724140, 0, -32.7837886, 40.9735145, nullptr, 0},
 };
 
 void PrintTo(const TerrainStart& start, std::ostream* out)
@@ -351,6 +352,8 @@ TEST_P(AutolandTerrain, LandsWhereItSays)
     ASSERT_TRUE(vessel.craft.touched_down);
     const double spot_lon = status->spot_lon, spot_lat = status->spot_lat;
     const double miss = DistanceTo(vessel, spot_lon, spot_lat);
+    const double first_contact = sim::SurfaceDistance(vessel.craft.touchdown_lon, vessel.craft.touchdown_lat,
+                                                      spot_lon, spot_lat, MoonRadius);
     const double* v = vessel.craft.touchdown_velocity;
     host_.Step(0.02, 400);  // the host calls it landed after 5 s still
     printf("%s: down in %.1f s, %.2f m from where it chose, that %.1f m from the target; vertical %.2f m/s, "
@@ -358,6 +361,7 @@ TEST_P(AutolandTerrain, LandsWhereItSays)
            start.label, time, miss, DistanceTo(vessel, start.target_lon, start.target_lat), v[1],
            TiltFromGround(vessel), least_clearance);
     EXPECT_LE(miss, 1.0);
+    EXPECT_LE(first_contact, 1.0) << "touched the ground on the way";
     EXPECT_NEAR(DistanceTo(vessel, start.target_lon, start.target_lat), start.spot_offset, 5.0);
     EXPECT_LE(fabs(v[1]), 0.5);
     EXPECT_LE(TiltFromGround(vessel), 3.0);
@@ -368,7 +372,7 @@ TEST_P(AutolandTerrain, LandsWhereItSays)
     if (start.page != nullptr) {
         EXPECT_NE(page.find(start.page), std::string::npos) << page;
     } else {
-        EXPECT_EQ(page.find("slope"), std::string::npos) << page;
+        EXPECT_EQ(page.find("Target on a slope"), std::string::npos) << page;
     }
 }
 
@@ -379,10 +383,12 @@ INSTANTIATE_TEST_SUITE_P(Sites, AutolandTerrain, ::testing::ValuesIn(TerrainStar
                              return name;
                          });
 
-// On a slope gentle enough for the craft's friction (here 1 degree, its
-// legs as sticky across as along) it lands on the target itself, turned
-// to the ground: its legs touch together, gently, and it comes to rest
-// there. On ground steep everywhere (10 degrees) it refuses, and says why.
+// On a slope gentle enough for the craft's friction (here 1 degree, which
+// TarvikLander's legs hold only across its length: along it they let it
+// creep) it lands on the target itself, turned with its length along the
+// slope's level line and square to the ground: its legs touch together,
+// gently, and it comes to rest there. On ground steep everywhere (10
+// degrees) it refuses, and says why.
 TEST_F(AutolandTerrain, SlopedGround)
 {
     const double radius = MoonRadius;
@@ -392,8 +398,7 @@ TEST_F(AutolandTerrain, SlopedGround)
         SetUp();
         const double grade = tan(slope / sim::DegreesPerRadian);
         host_.SetGround("Moon", [=](double, double latitude) { return grade * (latitude - 0.5) * radius; });
-        sim::Craft craft = TarvikLander();
-        craft.mu_lng = craft.mu = 1.0;
+        const sim::Craft craft = TarvikLander();
         const double target_lat = 0.5 * sim::DegreesPerRadian;
         sim::Vessel& vessel = PlaceAt(10, target_lat - 300 / radius * sim::DegreesPerRadian, 100, 10, target_lat, craft);
         ASSERT_TRUE(host_.PressKey(*autoland_display_, OAPI_KEY_E));
