@@ -512,6 +512,7 @@ def terrain_read(args, screen, checks):
         checks.check("%s: Ctrl+Q ends the host" % hover, host.quit() == 0, host.printed()[-2000:])
     check_start_site(checks, label, folder, TERRAIN_REST, terrain, "plateau")
     with flying(screen, folder, TERRAIN_REST, args.work) as host:
+        host.read(label + "-start", LEFT_DISPLAY, "Rad Alt")  # drawn: the host takes keys now
         host.host_key("ctrl+p")
         time.sleep(REST_SECONDS)
         host.host_key("ctrl+s", pause=1.0)
@@ -537,7 +538,9 @@ TERRAIN_PICTURE = "terrain-landing.png"
 TERRAIN_PICTURE_READ = 3
 TERRAIN_PICTURE_REGION = (0, 0, 1280, 800)
 TERRAIN_PICTURE_SIZE = (640, 400)
-TERRAIN_FLIGHT_SECONDS = 240  # s of the clock from ENG to the touchdown, several hosts at a time
+# From ENG to the touchdown, several hosts at a time (s of the clock): at ten times the normal rate
+# until near the target or the ground (real_host.land_with_autoland), as the lander's own flights.
+TERRAIN_FLIGHT_SECONDS = 240
 
 
 def terrain_flight(args, screen, checks):
@@ -555,7 +558,7 @@ def terrain_flight(args, screen, checks):
         lock.close()
         checks.check("%s: the host loaded both plug-ins" % label, "Failed loading module" not in host.printed(),
                      host.printed()[-2000:])
-        engage_autoland(host, checks, label, flight.engage, warped=False)
+        engage_autoland(host, checks, label, flight.engage, warped=True)
         log = PhaseLog(label, os.path.join(args.work, "pages.txt"))
         pages = []
 
@@ -569,7 +572,7 @@ def terrain_flight(args, screen, checks):
                         .save(picture_path)
             return pages[-1]
         page, seen = land_with_autoland(host, read_page, seconds=TERRAIN_FLIGHT_SECONDS, on_poll=log.offer,
-                                        warped=False)
+                                        normal_rate=Host.normal_rate)
         print("%s: the page at the end: %s" % (label, " | ".join(seen.splitlines())))
         checks.check("%s: the autoland flies to a touchdown" % label, page["phase"] == "TOUCHDOWN", seen)
         host.host_key("ctrl+s", pause=1.0)

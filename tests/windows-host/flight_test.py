@@ -555,6 +555,7 @@ def terrain_read(args, screen, checks):
         checks.check("%s: Ctrl+Q ends the core" % hover, host.quit() == 0, host.printed()[-2000:])
     check_start_site(checks, label, folder, TERRAIN_REST, terrain, "plateau")
     with flying(args.release, screen, folder, TERRAIN_REST, args.work, args.prefix) as host:
+        wait_drawn(folder, "display0", "Rad Alt")  # drawn: the core takes keys now
         host.host_key("ctrl+p")
         time.sleep(REST_SECONDS)
         host.host_key("ctrl+s", pause=1.5)
@@ -565,7 +566,8 @@ def terrain_read(args, screen, checks):
         check_rest(checks, label, read_file(saves[0]), terrain)
 
 
-# From ENG to the touchdown over our terrain, several cores at a time (s of the machine's clock).
+# From ENG to the touchdown over our terrain, several cores at a time (s of the machine's clock): at
+# ten times the normal rate until near the target or the ground (real_host.land_with_autoland).
 TERRAIN_FLIGHT_SECONDS = 240
 
 
@@ -583,6 +585,7 @@ def terrain_flight(args, screen, lane, scenario, checks):
         checks.check("%s: the autoland's display on the right, off" % label,
                      text.startswith("Tarvik Autoland") and "Phase: OFF" in text, text)
         host.host_key("ctrl+p")
+        host.host_key("t")  # ten times the normal rate, for the approach
         if flight.engage == "button":
             click(host, RIGHT_TGT_BUTTON)
         else:
@@ -592,8 +595,7 @@ def terrain_flight(args, screen, lane, scenario, checks):
         def read_page():
             pages.append("\n".join(drawn(folder, "display1")))
             return pages[-1]
-        page, seen = land_with_autoland(host, read_page, TERRAIN_FLIGHT_SECONDS, PhaseLog(label).offer,
-                                        warped=False)
+        page, seen = land_with_autoland(host, read_page, TERRAIN_FLIGHT_SECONDS, PhaseLog(label).offer)
         checks.check("%s: the autoland flies to a touchdown" % label, page["phase"] == "TOUCHDOWN", seen)
         print("%s: the page at the end: %s" % (label, " | ".join(seen.splitlines())))
         host.screenshot(label)
