@@ -34,8 +34,8 @@ from host_driver import (HOST_LOG, LEFT_DISPLAY, RIGHT_DISPLAY, WINDOW, Host, fl
 from real_host import (BELLY_START, EMPTY_REASON, EMPTY_START, REFUSED_WATCH, REST_SECONDS,  # noqa: E402
                        TERRAIN_FLIGHTS, TERRAIN_HOVER, TERRAIN_REST, Terrain, autoland_page, check_craft_flight,
                        check_landing, check_rad_alt, check_rest, check_start_site, check_terrain_landing,
-                       craft_scenarios, craft_start, fly, great_circle, land_with_autoland, mfd_block,
-                       number_after, quicksaves, read_file)
+                       terrain_slow_when, craft_scenarios, craft_start, fly, great_circle, land_with_autoland,
+                       mfd_block, number_after, quicksaves, read_file)
 
 # The left display's buttons in the host's window: TGT, CUR, MEM down its
 # left column, PWR below it.
@@ -572,7 +572,7 @@ def terrain_flight(args, screen, checks):
                         .save(picture_path)
             return pages[-1]
         page, seen = land_with_autoland(host, read_page, seconds=TERRAIN_FLIGHT_SECONDS, on_poll=log.offer,
-                                        normal_rate=Host.normal_rate)
+                                        normal_rate=Host.normal_rate, slow_when=terrain_slow_when)
         print("%s: the page at the end: %s" % (label, " | ".join(seen.splitlines())))
         checks.check("%s: the autoland flies to a touchdown" % label, page["phase"] == "TOUCHDOWN", seen)
         host.host_key("ctrl+s", pause=1.0)

@@ -704,6 +704,15 @@ SPOT_DISTANCE_TOLERANCE = 1.5  # m: the page's whole metres, and the touchdown's
 SPOT_BEARING_TOLERANCE = 22.5  # degrees: half a compass point
 
 
+def terrain_slow_when(page):
+    """When a terrain flight goes back to the normal rate: near the target, in the hover or the
+    descent, or low over the ground on the way; not while a hop lifts off the ground it stands
+    on (at the normal rate a 3 km hop would outlast its time)."""
+    return ((page["distance"] is not None and page["distance"] < NEAR_TARGET) or
+            page["phase"] in ("HOVER", "DESCENT", "TOUCHDOWN") or
+            (page["phase"] in ("APPROACH", "BRAKING") and page["height"] is not None and page["height"] < NEAR_GROUND))
+
+
 def slope_spot(pages):
     """The level spot the page named in any of its reads: (metres, the bearings from the target
     it may name in degrees), or None."""

@@ -37,8 +37,9 @@ from wine_host import flying, fresh_host_folder  # noqa: E402
 from real_host import (BELLY_START, EMPTY_REASON, EMPTY_START, REFUSED_WATCH, REST_SECONDS,  # noqa: E402
                        TERRAIN_FLIGHTS, TERRAIN_HOVER, TERRAIN_REST, Checks, Screen, Terrain, autoland_page,
                        check_craft_flight, check_landing, check_rad_alt, check_rest, check_start_site,
-                       check_terrain_landing, craft_scenarios, craft_start, fly, great_circle, land_with_autoland,
-                       mfd_block, number_after, quicksaves, read_file, read_text, squeeze, vessel_block)
+                       check_terrain_landing, terrain_slow_when, craft_scenarios, craft_start, fly, great_circle,
+                       land_with_autoland, mfd_block, number_after, quicksaves, read_file, read_text, squeeze,
+                       vessel_block)
 
 # The screen: the core's 1280 x 800 render window, which Wine places at
 # (3, 22) on a screen without a window manager.
@@ -595,7 +596,8 @@ def terrain_flight(args, screen, lane, scenario, checks):
         def read_page():
             pages.append("\n".join(drawn(folder, "display1")))
             return pages[-1]
-        page, seen = land_with_autoland(host, read_page, TERRAIN_FLIGHT_SECONDS, PhaseLog(label).offer)
+        page, seen = land_with_autoland(host, read_page, TERRAIN_FLIGHT_SECONDS, PhaseLog(label).offer,
+                                        slow_when=terrain_slow_when)
         checks.check("%s: the autoland flies to a touchdown" % label, page["phase"] == "TOUCHDOWN", seen)
         print("%s: the page at the end: %s" % (label, " | ".join(seen.splitlines())))
         host.screenshot(label)
