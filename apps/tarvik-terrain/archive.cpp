@@ -85,9 +85,10 @@ double GroundHeight(const terrain::Feature* features, int count, double radius, 
 // ground's motion is seen.
 double Grain(TileIndex tile, int row, int column)
 {
-    uint32_t h = static_cast<uint32_t>(tile.level * 73856093) ^ static_cast<uint32_t>(tile.row * 19349663) ^
-                 static_cast<uint32_t>(tile.column * 83492791) ^ static_cast<uint32_t>(row * 2654435761u) ^
-                 static_cast<uint32_t>(column * 40503);
+    // Unsigned throughout: the products wrap, as a hash's should.
+    const auto u = [](int value) { return static_cast<uint32_t>(value); };
+    uint32_t h = u(tile.level) * 73856093u ^ u(tile.row) * 19349663u ^ u(tile.column) * 83492791u ^
+                 u(row) * 2654435761u ^ u(column) * 40503u;
     h ^= h >> 13;
     h *= 0x5bd1e995u;
     h ^= h >> 15;
