@@ -32,10 +32,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from host_driver import (HOST_LOG, LEFT_DISPLAY, RIGHT_DISPLAY, WINDOW, Host, flying, fresh_host_folder,  # noqa: E402
                          squeeze)
 from real_host import (BELLY_START, EMPTY_REASON, EMPTY_START, REFUSED_WATCH, REST_SECONDS,  # noqa: E402
-                       TERRAIN_FLIGHTS, TERRAIN_HOVER, TERRAIN_REST, Terrain, autoland_page, check_craft_flight,
-                       check_landing, check_rad_alt, check_rest, check_start_site, check_terrain_landing,
-                       terrain_slow_when, craft_scenarios, craft_start, fly, great_circle, land_with_autoland,
-                       mfd_block, number_after, quicksaves, read_file)
+                       TERRAIN_FLIGHTS, TERRAIN_HOVER, TERRAIN_REST, HopRate, Terrain, autoland_page,
+                       check_craft_flight, check_landing, check_rad_alt, check_rest, check_start_site,
+                       check_terrain_landing, craft_scenarios, craft_start, fly, great_circle, land_with_autoland,
+                       mfd_block, number_after, quicksaves, read_file, terrain_slow_when)
 
 # The left display's buttons in the host's window: TGT, CUR, MEM down its
 # left column, PWR below it.
@@ -552,15 +552,22 @@ def terrain_flight(args, screen, checks):
     install_autoland(folder, args.autoland)
     if os.path.exists(os.path.join(args.work, TERRAIN_PICTURE)):
         os.remove(os.path.join(args.work, TERRAIN_PICTURE))
-    check_start_site(checks, label, folder, flight.scenario, terrain, flight.start)
+    radius = check_start_site(checks, label, folder, flight.scenario, terrain, flight.start)[1]
+    hop = radius is None  # standing on the ground
     lock = start_lock(args.work)
     with flying(screen, folder, flight.scenario, args.work) as host:
         lock.close()
         checks.check("%s: the host loaded both plug-ins" % label, "Failed loading module" not in host.printed(),
                      host.printed()[-2000:])
-        engage_autoland(host, checks, label, flight.engage, warped=True)
+        engage_autoland(host, checks, label, flight.engage, warped=not hop)
         log = PhaseLog(label, os.path.join(args.work, "pages.txt"))
+        rate = HopRate(lambda: host.host_key("t"))
         pages = []
+
+        def on_poll(page):
+            log.offer(page)
+            if hop:
+                rate.offer(page)
 
         def read_page():
             pages.append(log.read(squeeze(host.read(label + "-flight", RIGHT_DISPLAY))))
@@ -571,7 +578,7 @@ def terrain_flight(args, screen, checks):
                     picture.convert("RGB").crop(TERRAIN_PICTURE_REGION).resize(TERRAIN_PICTURE_SIZE, Image.LANCZOS) \
                         .save(picture_path)
             return pages[-1]
-        page, seen = land_with_autoland(host, read_page, seconds=TERRAIN_FLIGHT_SECONDS, on_poll=log.offer,
+        page, seen = land_with_autoland(host, read_page, seconds=TERRAIN_FLIGHT_SECONDS, on_poll=on_poll,
                                         normal_rate=Host.normal_rate, slow_when=terrain_slow_when)
         print("%s: the page at the end: %s" % (label, " | ".join(seen.splitlines())))
         checks.check("%s: the autoland flies to a touchdown" % label, page["phase"] == "TOUCHDOWN", seen)

@@ -704,10 +704,25 @@ SPOT_DISTANCE_TOLERANCE = 1.5  # m: the page's whole metres, and the touchdown's
 SPOT_BEARING_TOLERANCE = 22.5  # degrees: half a compass point
 
 
+class HopRate:
+    """A hop from the ground lifts off at the normal rate (at ten times the Linux port's ground
+    contact flung the lander off at 170 m/s) and goes to ten times (speed_up, called with no
+    argument) once it flies on its way above the ground; offered each read of the page."""
+
+    def __init__(self, speed_up):
+        self.speed_up = speed_up
+        self.done = False
+
+    def offer(self, page):
+        if (not self.done and page["phase"] in ("APPROACH", "BRAKING") and page["height"] is not None and
+                page["height"] > NEAR_GROUND and not terrain_slow_when(page)):
+            self.speed_up()
+            self.done = True
+
+
 def terrain_slow_when(page):
     """When a terrain flight goes back to the normal rate: near the target, in the hover or the
-    descent, or low over the ground on the way; not while a hop lifts off the ground it stands
-    on (at the normal rate a 3 km hop would outlast its time)."""
+    descent, or low over the ground on the way (a hop's lift-off is at the normal rate already)."""
     return ((page["distance"] is not None and page["distance"] < NEAR_TARGET) or
             page["phase"] in ("HOVER", "DESCENT", "TOUCHDOWN") or
             (page["phase"] in ("APPROACH", "BRAKING") and page["height"] is not None and page["height"] < NEAR_GROUND))

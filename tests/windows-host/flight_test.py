@@ -35,11 +35,11 @@ from PIL import Image
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from wine_host import flying, fresh_host_folder  # noqa: E402
 from real_host import (BELLY_START, EMPTY_REASON, EMPTY_START, REFUSED_WATCH, REST_SECONDS,  # noqa: E402
-                       TERRAIN_FLIGHTS, TERRAIN_HOVER, TERRAIN_REST, Checks, Screen, Terrain, autoland_page,
-                       check_craft_flight, check_landing, check_rad_alt, check_rest, check_start_site,
-                       check_terrain_landing, terrain_slow_when, craft_scenarios, craft_start, fly, great_circle,
+                       TERRAIN_FLIGHTS, TERRAIN_HOVER, TERRAIN_REST, Checks, HopRate, Screen, Terrain,
+                       autoland_page, check_craft_flight, check_landing, check_rad_alt, check_rest,
+                       check_start_site, check_terrain_landing, craft_scenarios, craft_start, fly, great_circle,
                        land_with_autoland, mfd_block, number_after, quicksaves, read_file, read_text, squeeze,
-                       vessel_block)
+                       terrain_slow_when, vessel_block)
 
 # The screen: the core's 1280 x 800 render window, which Wine places at
 # (3, 22) on a screen without a window manager.
@@ -580,24 +580,30 @@ def terrain_flight(args, screen, lane, scenario, checks):
     work = os.path.join(args.work, "lane%d" % lane)
     folder = fresh_host_folder(args.host, args.plugin, work)
     install_autoland(folder, args.autoland)
-    check_start_site(checks, label, folder, scenario, terrain, flight.start)
+    hop = check_start_site(checks, label, folder, scenario, terrain, flight.start)[1] is None  # on the ground
     with flying(args.release, screen, folder, scenario, work, os.path.join(work, "wineprefix")) as host:
         text = wait_drawn(folder, "display1", "Phase: OFF")
         checks.check("%s: the autoland's display on the right, off" % label,
                      text.startswith("Tarvik Autoland") and "Phase: OFF" in text, text)
         host.host_key("ctrl+p")
-        host.host_key("t")  # ten times the normal rate, for the approach
+        if not hop:
+            host.host_key("t")  # ten times the normal rate, for the approach
         if flight.engage == "button":
             click(host, RIGHT_TGT_BUTTON)
         else:
             host.host_key("Shift_R+e")
+        phases, rate = PhaseLog(label), HopRate(lambda: host.host_key("t"))
         pages = []
+
+        def on_poll(page):
+            phases.offer(page)
+            if hop:
+                rate.offer(page)
 
         def read_page():
             pages.append("\n".join(drawn(folder, "display1")))
             return pages[-1]
-        page, seen = land_with_autoland(host, read_page, TERRAIN_FLIGHT_SECONDS, PhaseLog(label).offer,
-                                        slow_when=terrain_slow_when)
+        page, seen = land_with_autoland(host, read_page, TERRAIN_FLIGHT_SECONDS, on_poll, slow_when=terrain_slow_when)
         checks.check("%s: the autoland flies to a touchdown" % label, page["phase"] == "TOUCHDOWN", seen)
         print("%s: the page at the end: %s" % (label, " | ".join(seen.splitlines())))
         host.screenshot(label)
