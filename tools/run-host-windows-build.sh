@@ -122,7 +122,7 @@ host_windows_inline() {
   rm -rf "$folder"
   mkdir -p "$folder/Modules/Plugin" "$folder/Modules/Startup" "$folder/Modules/Celbody" "$folder/Config/MFD" \
     "$folder/Images" "$folder/Scenarios/Quicksave" "$folder/Textures/Cockpit" "$folder/Fonts" "$folder/Meshes"
-  cp "$out/out/Orbiter.exe" "$folder/"
+  cp "$out/out/Orbiter.exe" "$out/out/Orbiter.map" "$folder/"
   cp "$star" "$folder/Modules/Celbody/"
   cp -r "$out/hostdata/." "$folder/"
   cp "$src/Textures/Cockpit/Glasspit.dds" "$folder/Textures/Cockpit/"

@@ -33,7 +33,9 @@ import time
 from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from wine_host import flying, fresh_host_folder  # noqa: E402
+import relay_record  # noqa: E402
+import wine_host  # noqa: E402
+from wine_host import fresh_host_folder  # noqa: E402
 from real_host import (BELLY_START, EMPTY_REASON, EMPTY_START, REFUSED_WATCH, Checks, Screen,  # noqa: E402
                        autoland_page, check_craft_flight, check_landing, craft_scenarios, craft_start, fly,
                        great_circle, land_with_autoland, mfd_block, number_after, quicksaves, read_file, read_text,
@@ -80,9 +82,23 @@ def unescape(text):
     return re.sub(r"\\x([0-9A-F]{2})", lambda m: chr(int(m.group(1), 16)), text)
 
 
+def flying(args, screen, folder, scenario, work, prefix):
+    """The core, or with --inline the host's inline-graphics executable, on a scenario."""
+    run = wine_host.flying_inline if args.inline else wine_host.flying
+    return run(args.release, screen, folder, scenario, work, prefix)
+
+
+def traced(folder):
+    """Whether the run in the folder is the inline executable's, its drawing in Wine's relay trace."""
+    return os.path.exists(os.path.join(folder, relay_record.RELAY_FILE))
+
+
 def drawn(folder, role):
-    """The texts of the newest drawing pass our client recorded for a role (display0, display1,
-    or the render window's dialogs, screen@X,Y): one string a Text call, bytes as Latin-1."""
+    """The texts of the newest drawing pass for a role (display0, display1, or the render
+    window's dialogs, screen): one string a Text call, bytes as Latin-1. In the core our
+    client's record of it; in the inline executable what the host's GDIPad handed GDI."""
+    if traced(folder):
+        return relay_record.drawn(folder, role, (BOX_TITLE,))
     texts, current, inside = [], None, False
     for line in client_log(folder):
         if line.startswith("DRAW "):
@@ -115,12 +131,17 @@ def client_log(folder):
 
 
 def display_texture(folder, display):
-    """The surface our client shows as a display (the newest the core gave it)."""
+    """The surface shown as a display (the newest the core gave our client, or the inline
+    executable drew on)."""
+    if traced(folder):
+        return relay_record.Drawing(folder, (BOX_TITLE,)).surface(display)
     found = [line for line in client_log(folder) if line.startswith("DISPLAY %d texture=" % display)]
     return int(re.search(r"texture=(\d+)", found[-1]).group(1)) if found else None
 
 
 def released(folder, surface):
+    if traced(folder):
+        return surface in relay_record.Drawing(folder, (BOX_TITLE,)).released
     return ("RELEASE surface=%s" % surface) in client_log(folder)
 
 
@@ -172,7 +193,7 @@ def loaded(checks, host):
 def landing(args, screen, checks):
     """The landing display, a refused and an accepted target, the memory page, the settings file, the save."""
     folder = fresh_host_folder(args.host, args.plugin, args.work)
-    with flying(args.release, screen, folder, "Tarvik/Landing", args.work, args.prefix) as host:
+    with flying(args, screen, folder, "Tarvik/Landing", args.work, args.prefix) as host:
         loaded(checks, host)
         text = wait_drawn(folder, "display0", BRIGHTON_LINE)
         checks.check("the title", text.startswith("Tarvik"), text)
@@ -237,7 +258,7 @@ def landing(args, screen, checks):
                      "MODE Tarvik" in block and "LONLAT 12.500000 7.250000" in block, saved[:3000])
 
     # The next start: the core's reader hands the module the file written above.
-    with flying(args.release, screen, folder, "Tarvik/Landing", args.work, args.prefix) as host:
+    with flying(args, screen, folder, "Tarvik/Landing", args.work, args.prefix) as host:
         host.host_key("ctrl+p")
         host.key("m")
         text = wait_drawn(folder, "display0", MEMORY_LINE)
@@ -285,7 +306,7 @@ def landing(args, screen, checks):
 def two_displays(args, screen, checks):
     """Each display's own target, through the core's quicksave and a load of it."""
     folder = fresh_host_folder(args.host, args.plugin, args.work)
-    with flying(args.release, screen, folder, "Tarvik/TwoDisplays", args.work, args.prefix) as host:
+    with flying(args, screen, folder, "Tarvik/TwoDisplays", args.work, args.prefix) as host:
         host.host_key("ctrl+p")
         click(host, RIGHT_TGT_BUTTON)
         wait_box(host, True)
@@ -313,7 +334,7 @@ def two_displays(args, screen, checks):
                  "LONLAT -20.000000 -10.000000" in mfd_block(saved, "Right"), saved[:3000])
     shutil.copy(saves[0], os.path.join(folder, "Scenarios", "Tarvik", "Reloaded.scn"))
 
-    with flying(args.release, screen, folder, "Tarvik/Reloaded", args.work, args.prefix) as host:
+    with flying(args, screen, folder, "Tarvik/Reloaded", args.work, args.prefix) as host:
         left = wait_drawn(folder, "display0", BRIGHTON_LINE)
         right = wait_drawn(folder, "display1", RIGHT_LINE)
         checks.check("the load restores the left display's target", BRIGHTON_LINE in left, left)
@@ -332,7 +353,7 @@ def edited_settings(args, screen, checks):
                 "POS2 = 1|2\n"
                 "MEM3 = Beyond The Long Line\n"
                 "POS3 = 3|4\n" % ("L" * 600))
-    with flying(args.release, screen, folder, "Tarvik/Welcome", args.work, args.prefix) as host:
+    with flying(args, screen, folder, "Tarvik/Welcome", args.work, args.prefix) as host:
         text = wait_drawn(folder, "display0", "Deep Space")
         checks.check("the welcome page's quotation mark is the byte 0x92", "Voyager 2\x92s Deep Space" in text, text)
         host.host_key("ctrl+p")
@@ -355,6 +376,8 @@ def install_autoland(folder, plugin):
     shutil.copy(plugin, os.path.join(folder, "Modules", "Plugin", "TarvikAutoland.dll"))
     for name in ("Orbiter_NG.cfg", "Orbiter.cfg"):
         config = os.path.join(folder, name)
+        if not os.path.exists(config):
+            continue
         text = read_file(config)
         with open(config, "w", encoding="latin-1", newline="") as f:
             f.write(re.sub(r"(  TarvikMFD\r?\n)", r"\1  TarvikAutoland\n", text, count=1))
@@ -366,7 +389,7 @@ def autoland(args, screen, checks):
         label = scenario.split("/")[1]
         folder = fresh_host_folder(args.host, args.plugin, args.work)
         install_autoland(folder, args.autoland)
-        with flying(args.release, screen, folder, scenario, args.work, args.prefix) as host:
+        with flying(args, screen, folder, scenario, args.work, args.prefix) as host:
             log = host.log()
             checks.check("%s: the core lists the autoland" % label,
                          re.search(r"Module TarvikAutoland\.dll \.+ \[Build", log) is not None, log)
@@ -441,7 +464,7 @@ def craft_flight(args, screen, lane, scenario, checks):
     work = os.path.join(args.work, "lane%d" % lane)
     folder = fresh_host_folder(args.host, args.plugin, work)
     install_autoland(folder, args.autoland)
-    with flying(args.release, screen, folder, scenario, work, os.path.join(work, "wineprefix")) as host:
+    with flying(args, screen, folder, scenario, work, os.path.join(work, "wineprefix")) as host:
         log = host.log()
         checks.check("%s: the core loads %s" % (label, vessel.noun),
                      re.search(r"Module %s\.dll \.+ \[Build" % vessel.vessel_class, log) is not None, log)
@@ -524,11 +547,18 @@ def main():
     parser.add_argument("--autoland", required=True, help="TarvikAutoland.dll of the DLL's width")
     parser.add_argument("--release", choices=("2024", "initial", "head"), default="2024",
                         help="the source the core was built from")
+    parser.add_argument("--inline", action="store_true",
+                        help="HOST_FOLDER is the host's inline-graphics orbiter.exe's: what it drew read from "
+                             "Wine's relay trace of its GDI calls")
     parser.add_argument("--craft", action="store_true",
                         help="fly the host's own craft from their starts instead of Tarvik's parts")
     parser.add_argument("--lanes", type=int, default=4, help="with --craft: cores flying at once")
     args = parser.parse_args()
-    if not os.path.exists(os.path.join(args.host, "Modules", "Plugin", "TarvikClient.dll")):
+    if args.inline:
+        if not os.path.exists(os.path.join(args.host, relay_record.MAP_FILE)):
+            print("skipped: no inline executable with its link map in %s (./run host-windows-build)" % args.host)
+            return 77
+    elif not os.path.exists(os.path.join(args.host, "Modules", "Plugin", "TarvikClient.dll")):
         print("skipped: no graphics client in %s (./run host-windows-build)" % args.host)
         return 77
     tools = ("Xvfb", "xdotool", "import", "tesseract", "wine", "wineserver")

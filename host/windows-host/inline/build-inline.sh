@@ -16,8 +16,8 @@
 #     SHARED_DIR  the pieces build-core.sh made for every core (the C++
 #              library, Wine's patched headers, the 32-bit import libraries)
 #
-# Result in BUILD_DIR/out/: Orbiter.exe, Orbiter.lib, the start-up objects and
-# flags.sh, as build-core.sh's (build-plugin.sh builds plug-ins against it).
+# Result in BUILD_DIR/out/: Orbiter.exe, its link map Orbiter.map, Orbiter.lib,
+# the start-up objects and flags.sh, as build-core.sh's (build-plugin.sh builds plug-ins against it).
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 CORE_RECIPE=$(cd "$HERE/.." && pwd)
@@ -187,9 +187,9 @@ WINLIBS="kernel32 user32 gdi32 advapi32 comctl32 comdlg32 shell32 ole32 oleaut32
  dxguid ddraw htmlhelp psapi imm32 dwmapi shlwapi windowscodecs"
 [ "$RELEASE" = initial ] && WINLIBS="$WINLIBS dinput"
 WL=""; for l in $WINLIBS; do [ -f "$LIBDIR/lib$l.a" ] && WL="$WL $LIBDIR/lib$l.a"; done
-# LINKMAP=1: also Orbiter.map, which names the function at a relay trace's ret= address
+# Orbiter.map names the function at a relay trace's ret= address: which calls are GDIPad's
 lld-link-14 /nologo /out:"$O/Orbiter.exe" /implib:"$O/Orbiter.lib" /subsystem:windows /entry:WinMainCRTStartup \
-  /nodefaultlib /safeseh:no /manifest:embed ${LINKMAP:+/map:$O/Orbiter.map} \
+  /nodefaultlib /safeseh:no /manifest:embed /map:"$O/Orbiter.map" \
   /manifestdependency:"type='win32' name='Microsoft.Windows.Common-Controls' version='6.0.0.0' processorArchitecture='*' publicKeyToken='6595b64144ccf1df' language='*'" \
   /stack:4194304 "$OBJ/crt_exe.obj" "$OBJ/crt_common.obj" "$OBJ/tivt.obj" "$OBJ"/o_*.obj "$OBJ/Orbiter.res" \
   "$O/Orbitersdk.lib" "$O/DlgCtrl.lib" "$O/zlib.lib" "$OBJ"/stl_*.obj \
