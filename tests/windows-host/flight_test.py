@@ -21,6 +21,7 @@ needs is missing.
 """
 
 import argparse
+import collections
 import glob
 import io
 import os
@@ -51,12 +52,13 @@ def on_screen(x, y):
     return (x + ORIGIN[0], y + ORIGIN[1])
 
 
-# The glass cockpit's displays and buttons, in the window.
-LEFT_DISPLAY = (48, 378, 433, 763)
-TOP_LINES = (48, 378, 433, 438)
-TGT_BUTTON = (23, 441)
-RIGHT_TGT_BUTTON = (822, 441)
-PWR_BUTTON = (174, 781)
+# The glass cockpit's displays and buttons, in the window: the left display, its top four lines,
+# its TGT and PWR buttons, the right display's first button. The cockpit sizes its displays by
+# the viewport's height: our client's is the window's 1280 x 800, the inline executable's the
+# client area of its framed window, 1274 x 775, so its displays are smaller and higher.
+Cockpit = collections.namedtuple("Cockpit", "left_display top_lines tgt_button pwr_button right_tgt_button")
+CORE_COCKPIT = Cockpit((48, 378, 433, 763), (48, 378, 433, 438), (23, 441), (174, 781), (822, 441))
+INLINE_COCKPIT = Cockpit((47, 367, 419, 739), (47, 367, 419, 425), (22, 428), (168, 756), (830, 428))
 # The core's input box opens at the viewport's centre: a patch of it over
 # the sky, right of the left display.
 BOX_PATCH = (460, 372, 860, 420)
@@ -213,9 +215,9 @@ def landing(args, screen, checks):
         if args.inline:
             # the host's own Courier New (Wine's stand-in face), smaller than our client's: its
             # top lines read right four times as large
-            seen = screen_text(host, "landing-start", TOP_LINES, scale=4)
+            seen = screen_text(host, "landing-start", args.cockpit.top_lines, scale=4)
         else:
-            seen = screen_text(host, "landing-start", LEFT_DISPLAY)
+            seen = screen_text(host, "landing-start", args.cockpit.left_display)
         # tesseract reads the W of this face as a small one at times
         checks.check("the target line on the screen", BRIGHTON_LINE.lower() in seen.lower(), seen)
 
@@ -237,7 +239,7 @@ def landing(args, screen, checks):
             host.host_key("Escape")
             checks.check("Escape closes the box", wait_box(host, False), "the box stayed")
 
-        click(host, TGT_BUTTON)
+        click(host, args.cockpit.tgt_button)
         checks.check("the TGT button opens the box", wait_box(host, True))
         host.type_text(TYPED_TARGET)
         text = wait_drawn(folder, "display0", TYPED_LINE)
@@ -287,16 +289,11 @@ def landing(args, screen, checks):
         # the session runs closes it without calling its handler. In the releases the click
         # then goes on to the button, which closes the display; the development head's box
         # takes the click itself. Either way the Enter after it reaches no handler.
-        if args.inline:
-            # The inline executable's box, drawn in the viewport, did not answer the click on PWR
-            # alike from run to run (closed in one, open in the next): not checked there.
-            checks.check("Ctrl+Q then ends the core", host.quit() == 0, host.printed()[-2000:])
-            return
         settings = read_file(os.path.join(folder, "Config", "MFD", "TarvikMFD.cfg"))
         texture = display_texture(folder, 0)
         host.key("t")
         wait_box(host, True)
-        click(host, PWR_BUTTON)
+        click(host, args.cockpit.pwr_button)
         checks.check("a click on PWR closes the box", wait_box(host, False), "the box stayed")
         closed = released(folder, texture)
         if args.release == "head":
@@ -308,7 +305,7 @@ def landing(args, screen, checks):
         checks.check("and nothing is stored",
                      read_file(os.path.join(folder, "Config", "MFD", "TarvikMFD.cfg")) == settings)
         if closed:
-            click(host, PWR_BUTTON)
+            click(host, args.cockpit.pwr_button)
         text = wait_drawn(folder, "display0", BRIGHTON_LINE)
         checks.check("the display draws its target", BRIGHTON_LINE in text, text)
         checks.check("Ctrl+Q then ends the core", host.quit() == 0, host.printed()[-2000:])
@@ -319,7 +316,7 @@ def two_displays(args, screen, checks):
     folder = fresh_host_folder(args.host, args.plugin, args.work)
     with flying(args, screen, folder, "Tarvik/TwoDisplays", args.work, args.prefix) as host:
         host.host_key("ctrl+p")
-        click(host, RIGHT_TGT_BUTTON)
+        click(host, args.cockpit.right_tgt_button)
         wait_box(host, True)
         host.type_text(RIGHT_TARGET)
         left = wait_drawn(folder, "display0", BRIGHTON_LINE)
@@ -411,7 +408,7 @@ def autoland(args, screen, checks):
             host.host_key("ctrl+p")
             host.host_key("t")  # ten times the normal rate
             if engage == "button":
-                click(host, RIGHT_TGT_BUTTON)
+                click(host, args.cockpit.right_tgt_button)
             else:
                 host.host_key("Shift_R+e")
             page, seen = land_with_autoland(host, lambda: "\n".join(drawn(folder, "display1")))
@@ -486,7 +483,7 @@ def craft_flight(args, screen, lane, scenario, checks):
         host.host_key("ctrl+p")
         host.host_key("t")  # ten times the normal rate, for the approach
         if engage == "button":
-            click(host, RIGHT_TGT_BUTTON)
+            click(host, args.cockpit.right_tgt_button)
         else:
             host.host_key("Shift_R+e")
         read_page = lambda: "\n".join(drawn(folder, "display1"))  # noqa: E731
@@ -565,6 +562,7 @@ def main():
                         help="fly the host's own craft from their starts instead of Tarvik's parts")
     parser.add_argument("--lanes", type=int, default=4, help="with --craft: cores flying at once")
     args = parser.parse_args()
+    args.cockpit = INLINE_COCKPIT if args.inline else CORE_COCKPIT
     if args.inline:
         if not os.path.exists(os.path.join(args.host, relay_record.MAP_FILE)):
             print("skipped: no inline executable with its link map in %s (./run host-windows-build)" % args.host)
