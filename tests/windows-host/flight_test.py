@@ -142,9 +142,16 @@ def display_texture(folder, display):
     return int(re.search(r"texture=(\d+)", found[-1]).group(1)) if found else None
 
 
-def released(folder, surface):
+def released(folder, surface, seconds=5.0):
+    """Whether the display's surface is gone: at once in our client's record; in the inline
+    executable's trace wined3d lets it go a few frames after the display closed (s)."""
     if traced(folder):
-        return surface in relay_record.Drawing(folder, (BOX_TITLE,)).released
+        deadline = time.monotonic() + seconds
+        while surface not in relay_record.Drawing(folder, (BOX_TITLE,)).released:
+            if time.monotonic() > deadline:
+                return False
+            time.sleep(0.2)
+        return True
     return ("RELEASE surface=%s" % surface) in client_log(folder)
 
 
