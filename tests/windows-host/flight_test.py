@@ -180,6 +180,27 @@ def click(host, point, pause=0.6):
     host.click(*on_screen(*point), pause=pause)
 
 
+# The rings' radii and centres as GDI got them, in pixels of the display's surface: whole
+# pixels for each corner, so a radius or centre may be off by one. The plan view has four rings.
+RING_SLACK = 1.0
+PLAN_RINGS = 4
+
+
+def plan_rings(folder):
+    """The plan view's rings in the newest pass of the left display (the inline executable's
+    GDIPad::Ellipse calls): the circles about the largest one's centre, at least PLAN_RINGS of
+    them (other marks may be circles too), as their centre and radii, or None."""
+    found = relay_record.Drawing(folder, (BOX_TITLE,)).newest("display0")
+    circles = [((left + right) / 2, (top + bottom) / 2, (right - left) / 2)
+               for left, top, right, bottom in (found.ellipses if found else [])
+               if abs((right - left) - (bottom - top)) <= 2 * RING_SLACK]
+    if not circles:
+        return None
+    x, y, _ = max(circles, key=lambda circle: circle[2])
+    radii = sorted(r for cx, cy, r in circles if abs(cx - x) <= RING_SLACK and abs(cy - y) <= RING_SLACK)
+    return ((x, y), radii) if len(radii) >= PLAN_RINGS else None
+
+
 def screen_text(host, name, region, scale=2):
     left, top = on_screen(region[0], region[1])
     right, bottom = on_screen(region[2], region[3])
@@ -216,6 +237,10 @@ def landing(args, screen, checks):
         checks.check("Dir the great circle's (%.1f%s)" % (expected_bearing, DEG),
                      bearing is not None and abs(bearing - expected_bearing) < 1.5, text)
         checks.check("Rad Alt shown", "Rad Alt" in text, text)
+        if args.inline:
+            rings = plan_rings(folder)
+            checks.check("the plan view's four rings reach GDI as circles about one centre",
+                         rings is not None, relay_record.Drawing(folder, (BOX_TITLE,)).newest("display0").ellipses)
         Image.open(host.screenshot("landing-start")).crop(
             (*on_screen(*MANUAL_PICTURE[:2]), *on_screen(*MANUAL_PICTURE[2:]))).save(
             os.path.join(args.work, "windows-host-cockpit.png"))
