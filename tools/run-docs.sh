@@ -12,6 +12,7 @@ docs_build="$ROOT/build/linux"
 # which they differ (white), with how many those are.
 docs_compare() {
   local ours=$1 host=$2 out=$3 differ
+  [ -f "$ours" ] && [ -f "$host" ] || return 0
   differ=$(compare -metric AE "$ours" "$host" -compose src -highlight-color white -lowlight-color black \
              "$out.diff.png" 2>&1 >/dev/null) || true
   convert "$ours" "$host" "$out.diff.png" +append "$out"
@@ -56,7 +57,8 @@ fi
 # differ in white.
 for release in 2024 initial; do
   picture=inline-$release-cockpit.png; [ "$release" = initial ] && picture=inline-2016-cockpit.png
-  if ctest --test-dir "$docs_build" -R "^windows-host\.inline-$release\$" --output-on-failure >/dev/null; then
+  if ctest --test-dir "$docs_build" -R "^windows-host\.inline-$release\$" --output-on-failure >/dev/null &&
+     [ -f "$docs_build/windows-host/inline-$release/windows-host-cockpit.png" ]; then
     cp "$docs_build/windows-host/inline-$release/windows-host-cockpit.png" "$ROOT/docs/images/$picture"
   else
     echo "docs: the host's inline-graphics $release executable did not fly; docs/images/$picture left as it is" >&2
