@@ -169,20 +169,22 @@ host_windows_linux_archive() {
   find_above_checkout shared/host-linux/orbiter-linux-src.tar.xz
 }
 
-# Our modules for this core: the graphics client and the star's ephemeris.
+# Our modules for this core: the graphics client (client/build.sh) and the star's ephemeris.
 host_windows_modules() {
   local out=$1 name source
   mkdir -p "$out/modules"
   for name in TarvikClient FixedStar; do
     case $name in
-      TarvikClient) source=$HOST_WINDOWS_RECIPE/client/tarvik_client.cpp ;;
+      TarvikClient) source=$HOST_WINDOWS_RECIPE/client ;;
       FixedStar) source=$HOST_WINDOWS_RECIPE/fixedstar/fixedstar.cpp ;;
     esac
-    [ -f "$source" ] || continue
-    if [ ! -f "$out/modules/$name.dll" ] || [ "$source" -nt "$out/modules/$name.dll" ] ||
+    [ -e "$source" ] || continue
+    if [ ! -f "$out/modules/$name.dll" ] || [ -n "$(find "$source" -newer "$out/modules/$name.dll")" ] ||
        [ "$out/out/Orbiter.exe" -nt "$out/modules/$name.dll" ]; then
-      bash "$HOST_WINDOWS_RECIPE/build-plugin.sh" "$out/out" "$out/modules/$name.dll" "$source" \
-        > "$out/modules/$name.log" 2>&1 || { cat "$out/modules/$name.log" >&2; return 1; }
+      case $name in
+        TarvikClient) bash "$source/build.sh" "$out/out" "$out/modules/$name.dll" ;;
+        *) bash "$HOST_WINDOWS_RECIPE/build-plugin.sh" "$out/out" "$out/modules/$name.dll" "$source" ;;
+      esac > "$out/modules/$name.log" 2>&1 || { cat "$out/modules/$name.log" >&2; return 1; }
     fi
   done
 }
