@@ -219,6 +219,8 @@ def loaded(checks, host):
     if "[v.160828]" not in log:
         checks.check("the core loads it", "Loading module TarvikMFD (legacy interface)" in log, log)
     checks.check("the core's log has no error", re.search(r"error|failed", log, re.I) is None, log)
+    if traced(host.folder):
+        return  # the inline executable's own renderer: its passes are GDIPad's by the link map
     # Where the core's source has the host's GDI client (the 2024 release), the displays are drawn
     # by the host's own GDIPad; the first import and the head have none and keep our client's own.
     drawing = "GDIPad" if host.release == "2024" else "own"
