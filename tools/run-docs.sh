@@ -8,16 +8,23 @@
 
 docs_build="$ROOT/build/linux"
 
-# Two pictures of the same size side by side and a third of the pixels in
-# which they differ (white), with how many those are.
+# Our client's display and the host's, each cut from its cockpit picture
+# (the flight tests' left displays, in the pictures cut from window row 300
+# on), ours brought to the host's size, side by side with a third picture of
+# the pixels in which they differ by more than a quarter of full scale
+# (white), and how many those are.
+OUR_DISPLAY=385x385+48+78
+HOST_DISPLAY=372x372+47+67
 docs_compare() {
-  local ours=$1 host=$2 out=$3 differ
+  local ours=$1 host=$2 out=$3 differ size=${HOST_DISPLAY%%+*}
   [ -f "$ours" ] && [ -f "$host" ] || return 0
-  differ=$(compare -metric AE "$ours" "$host" -compose src -highlight-color white -lowlight-color black \
-             "$out.diff.png" 2>&1 >/dev/null) || true
-  convert "$ours" "$host" "$out.diff.png" +append "$out"
-  rm -f "$out.diff.png"
-  echo "docs: $(basename "$out"): $differ of $(identify -format '%[fx:w*h]' "$ours") pixels differ"
+  convert "$ours" -crop "$OUR_DISPLAY" +repage -resize "$size!" "$out.ours.png"
+  convert "$host" -crop "$HOST_DISPLAY" +repage "$out.host.png"
+  differ=$(compare -metric AE -fuzz 25% "$out.ours.png" "$out.host.png" -compose src -highlight-color white \
+             -lowlight-color black "$out.diff.png" 2>&1 >/dev/null) || true
+  convert "$out.ours.png" "$out.host.png" "$out.diff.png" +append "$out"
+  echo "docs: $(basename "$out"): $differ of $(identify -format '%[fx:w*h]' "$out.host.png") pixels differ"
+  rm -f "$out.ours.png" "$out.host.png" "$out.diff.png"
 }
 # The host's own Linux build first: the configure below finds its SDK.
 . tools/run-host-build.sh
