@@ -157,7 +157,11 @@ def released(folder, surface, seconds=5.0):
 
 def box_shown(host, name):
     """Whether the core's input box is on the screen: in the releases its grey panel where the
-    sky is black; in the development head an ImGui popup, which our client names."""
+    sky is black; in the development head an ImGui popup, which our client names; in the inline
+    executable, which draws the scene behind the box (the ground may rise into the patch), its
+    surface, drawn on and not let go."""
+    if traced(host.folder):
+        return relay_record.Drawing(host.folder, (BOX_TITLE,)).box_open
     if host.release == "head":
         popups = [line for line in client_log(host.folder) if line.startswith("IMGUI ")]
         return bool(popups) and 'popup=""' not in popups[-1]

@@ -77,6 +77,7 @@ class Drawing:
         self.passes = []
         self.released = set()
         self.slots = []
+        self.box_open = False
         path = os.path.join(folder, RELAY_FILE)
         if not os.path.exists(path):
             return
@@ -150,6 +151,9 @@ class Drawing:
         last_pass = {}
         for index, drawn in enumerate(self.passes):
             last_pass[drawn.surface] = index
+        # A box is open while its surface has been drawn on since it was last let go (a box
+        # opened again may be given the same surface's place).
+        self.box_open = any(last_pass[box] >= released_at.get(box, -1) for box in boxes)
         slots = []
         for index, drawn in enumerate(self.passes):
             if drawn.surface == screen or drawn.surface in boxes:
