@@ -78,6 +78,9 @@ if(NOT TARVIK_SANITIZE AND NOT TARVIK_COVERAGE)
       set_tests_properties(windows-host.inline-${_release} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped:")
     endif()
   endforeach()
+  # How the inline executable's relay trace is read, on small traces (no Wine).
+  add_test(NAME windows-host.relay-record
+    COMMAND ${TARVIK_WEB_PYTHON} ${CMAKE_SOURCE_DIR}/tests/windows-host/relay_record_test.py)
   add_test(NAME windows-host.imports
     COMMAND ${TARVIK_WEB_PYTHON} ${CMAKE_SOURCE_DIR}/tests/windows-host/imports_check.py ${_pairs})
   set_tests_properties(windows-host.imports PROPERTIES SKIP_RETURN_CODE 77)
