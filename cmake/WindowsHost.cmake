@@ -69,6 +69,28 @@ if(NOT TARVIK_SANITIZE AND NOT TARVIK_COVERAGE)
       set_tests_properties(windows-host.flight-${_flight} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped:")
     endforeach()
   endif()
+  # The host's inline-graphics orbiter.exe (2024 release, first import; 32-bit as the host
+  # builds it): the 32-bit DLL as in the cores, what it drew read from Wine's relay trace.
+  foreach(_release 2024 initial)
+    set(_inline_dir ${TARVIK_HOST_WINDOWS_DIR}/inline-${_release})
+    if(TARVIK_HOST_WINDOWS_DIR AND EXISTS ${_inline_dir}/out/Orbiter.exe)
+      list(APPEND _pairs ${_inline_dir}/out/Orbiter.exe=${_dll32}
+                         ${_inline_dir}/out/Orbiter.exe=${TARVIK_WINDOWS_BUILD_DIR}/plugin/TarvikAutoland.dll)
+      add_test(NAME windows-host.inline-${_release}
+        COMMAND ${TARVIK_WEB_PYTHON} ${CMAKE_SOURCE_DIR}/tests/windows-host/flight_test.py --inline
+                --host ${_inline_dir}/host --plugin ${_dll32}
+                --autoland ${TARVIK_WINDOWS_BUILD_DIR}/plugin/TarvikAutoland.dll --release ${_release}
+                --work ${CMAKE_BINARY_DIR}/windows-host/inline-${_release})
+      set_tests_properties(windows-host.inline-${_release} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
+    else()
+      add_test(NAME windows-host.inline-${_release} COMMAND ${CMAKE_COMMAND} -E echo
+        "skipped: the host's inline-graphics orbiter.exe inline-${_release} is not built (./run host-windows-build needs its archives, see docs/hosting.md)")
+      set_tests_properties(windows-host.inline-${_release} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped:")
+    endif()
+  endforeach()
+  # How the inline executable's relay trace is read, on small traces (no Wine).
+  add_test(NAME windows-host.relay-record
+    COMMAND ${TARVIK_WEB_PYTHON} ${CMAKE_SOURCE_DIR}/tests/windows-host/relay_record_test.py)
   add_test(NAME windows-host.imports
     COMMAND ${TARVIK_WEB_PYTHON} ${CMAKE_SOURCE_DIR}/tests/windows-host/imports_check.py ${_pairs})
   set_tests_properties(windows-host.imports PROPERTIES SKIP_RETURN_CODE 77)

@@ -5,6 +5,11 @@
 # (build/windows-host/RELEASE-ARCH/host/: Orbiter.exe, the modules, our world).
 # Builds: the 2024 release 32- and 64-bit, the first import 32-bit (the 2016
 # drawing-surface order), the development head 32-bit (its dialogs ImGui's).
+# Beside them the host's inline-graphics orbiter.exe (its DirectX 7 renderer,
+# which draws the displays through the host's own GDIClient), the executable
+# the 2016 and 2024 releases ship, for the 2024 release and the first import,
+# 32-bit as the host builds it (host/windows-host/inline/build-inline.sh) into
+# build/windows-host/inline-RELEASE/.
 # The 2024 release's 32-bit core also gets the host's own craft, the
 # DeltaGlider and the ShuttleA (host/windows-host/build-craft.sh), from the
 # release's vessel archive and the Linux port's source archive (its mesh tool
@@ -36,6 +41,10 @@ host_windows_build() {
   for build in $builds; do
     host_windows_build_one "$sources" "${build%%:*}" "${build##*:}" || return 1
   done
+  local release
+  for release in 2024 initial; do
+    host_windows_inline "$sources" "$release" || return 1
+  done
 }
 
 host_windows_build_one() {
@@ -51,7 +60,7 @@ host_windows_build_one() {
   local stamp_text
   stamp_text=$( { sha256sum "$archive" "$sources/ms-stl.tar.xz" | cut -d' ' -f1
                   cd "$HOST_WINDOWS_RECIPE" &&
-                    find . \( -path ./client -o -path ./world -o -name build-craft.sh -o -name 'craft-*.diff' \) \
+                    find . \( -path ./client -o -path ./world -o -path ./inline -o -name build-craft.sh -o -name 'craft-*.diff' \) \
                       -prune -o -type f -print | LC_ALL=C sort | xargs sha256sum; } )
   if [ -f "$out/out/Orbiter.exe" ] && [ "$(cat "$out/stamp" 2>/dev/null)" = "$stamp_text" ]; then
     echo "host-windows-build: the $release core ($arch) is up to date in $out"
@@ -66,6 +75,62 @@ host_windows_build_one() {
   host_windows_modules "$out" || return 1
   [ "$release:$arch" = 2024:i686 ] && { host_windows_craft "$sources" "$out" || return 1; }
   host_windows_folder "$out"
+}
+
+# The inline-graphics orbiter.exe of a release, built again from empty when an
+# archive or the recipe (the core's pieces it shares, inline/) changes; then
+# the star's ephemeris module against it and its folder for flights.
+host_windows_inline() {
+  local sources=$1 release=$2 archive extra=- data stamp_text
+  local out="$ROOT/build/windows-host/inline-$release"
+  case $release in
+    2024) archive=$sources/orbiter-2024-src.tar.xz ;;
+    initial) archive=$sources/orbiter-initial-src.tar.xz; extra=$sources/orbiter-inline-extra-initial.tar.xz ;;
+  esac
+  data=$sources/orbiter-inline-data-$release.tar.xz
+  local needed
+  for needed in "$archive" "$data" $([ "$extra" = - ] || echo "$extra"); do
+    [ -f "$needed" ] || { echo "host-windows-build: $needed not found; the $release inline executable not built" >&2
+                          rm -rf "$out"; return 0; }
+  done
+  stamp_text=$( { sha256sum "$archive" "$data" "$sources/ms-stl.tar.xz" $([ "$extra" = - ] || echo "$extra") |
+                    cut -d' ' -f1
+                  cd "$HOST_WINDOWS_RECIPE" &&
+                    find . \( -path ./client -o -path ./world -o -path ./inline/world -o -name build-craft.sh \
+                              -o -name 'craft-*.diff' \) -prune -o -type f -print | LC_ALL=C sort | xargs sha256sum; } )
+  if [ -f "$out/out/Orbiter.exe" ] && [ "$(cat "$out/stamp" 2>/dev/null)" = "$stamp_text" ]; then
+    echo "host-windows-build: the $release inline executable is up to date in $out"
+  else
+    echo "host-windows-build: building the $release inline executable from $archive"
+    rm -rf "$out"; mkdir -p "$out"
+    bash "$HOST_WINDOWS_RECIPE/inline/build-inline.sh" "$release" "$archive" "$extra" \
+      "$ROOT/build/windows-host/shared" "$out" > "$out/build.log" 2>&1 || { tail -40 "$out/build.log" >&2; return 1; }
+    mkdir -p "$out/hostdata.tmp"; tar -xJf "$data" -C "$out/hostdata.tmp" --exclude=SNAPSHOT
+    mv "$out/hostdata.tmp" "$out/hostdata"
+    echo "$stamp_text" > "$out/stamp"
+  fi
+  local star=$out/modules/FixedStar.dll
+  mkdir -p "$out/modules"
+  if [ ! -f "$star" ] || [ "$HOST_WINDOWS_RECIPE/fixedstar/fixedstar.cpp" -nt "$star" ] || [ "$out/out/Orbiter.exe" -nt "$star" ]; then
+    bash "$HOST_WINDOWS_RECIPE/build-plugin.sh" "$out/out" "$star" "$HOST_WINDOWS_RECIPE/fixedstar/fixedstar.cpp" \
+      > "$out/modules/FixedStar.log" 2>&1 || { cat "$out/modules/FixedStar.log" >&2; return 1; }
+  fi
+  # The folder: the executable, the host's run-time data (its textures and sky, without
+  # which the renderer faults at its start), the glass cockpit's files, our world with
+  # the inline executable's master configuration in place of the cores'.
+  local folder=$out/host src=$out/src
+  rm -rf "$folder"
+  mkdir -p "$folder/Modules/Plugin" "$folder/Modules/Startup" "$folder/Modules/Celbody" "$folder/Config/MFD" \
+    "$folder/Images" "$folder/Scenarios/Quicksave" "$folder/Textures/Cockpit" "$folder/Fonts" "$folder/Meshes"
+  cp "$out/out/Orbiter.exe" "$out/out/Orbiter.map" "$folder/"
+  cp "$star" "$folder/Modules/Celbody/"
+  cp -r "$out/hostdata/." "$folder/"
+  cp "$src/Textures/Cockpit/Glasspit.dds" "$folder/Textures/Cockpit/"
+  cp "$src/Textures/transp.dds" "$folder/Textures/"
+  cp "$src/Config/MFD/Default.cfg" "$folder/Config/MFD/"
+  cp -r "$ROOT/host/world/." "$HOST_WINDOWS_RECIPE/world/." "$HOST_WINDOWS_RECIPE/inline/world/." "$folder/"
+  rm -f "$folder/Orbiter_NG.cfg"
+  echo "host-windows-build: the $release inline executable, with Tarvik's world, is in $folder"
 }
 
 # The host's own craft for a core, built again when an archive, the craft's

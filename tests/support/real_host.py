@@ -159,11 +159,11 @@ def squeeze(text):
     return "\n".join(line for line in lines if line)
 
 
-def read_text(screenshot, region, work, name):
-    """Crop, grey, negate and double a region (green text on black reads best dark on light)."""
+def read_text(screenshot, region, work, name, scale=2):
+    """Crop, grey, negate and enlarge a region (green text on black reads best dark on light)."""
     picture = Image.open(screenshot).convert("RGB").crop(region)
     picture = ImageOps.invert(ImageOps.grayscale(picture))
-    picture = picture.resize((picture.width * 2, picture.height * 2), Image.LANCZOS)
+    picture = picture.resize((picture.width * scale, picture.height * scale), Image.LANCZOS)
     crop = os.path.join(work, name + "-text.png")
     picture.save(crop)
     result = subprocess.run(["tesseract", crop, "-", "--psm", "6"], check=True, capture_output=True, text=True)

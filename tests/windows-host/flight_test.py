@@ -21,6 +21,7 @@ needs is missing.
 """
 
 import argparse
+import collections
 import glob
 import io
 import os
@@ -33,7 +34,9 @@ import time
 from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from wine_host import flying, fresh_host_folder  # noqa: E402
+import relay_record  # noqa: E402
+import wine_host  # noqa: E402
+from wine_host import fresh_host_folder  # noqa: E402
 from real_host import (BELLY_START, EMPTY_REASON, EMPTY_START, REFUSED_WATCH, REST_SECONDS,  # noqa: E402
                        TERRAIN_FLIGHTS, TERRAIN_HOVER, TERRAIN_REST, Checks, HopRate, Screen, Terrain,
                        autoland_page, check_craft_flight, check_landing, check_rad_alt, check_rest,
@@ -51,11 +54,13 @@ def on_screen(x, y):
     return (x + ORIGIN[0], y + ORIGIN[1])
 
 
-# The glass cockpit's displays and buttons, in the window.
-LEFT_DISPLAY = (48, 378, 433, 763)
-TGT_BUTTON = (23, 441)
-RIGHT_TGT_BUTTON = (822, 441)
-PWR_BUTTON = (174, 781)
+# The glass cockpit's displays and buttons, in the window: the left display, its top four lines,
+# its TGT and PWR buttons, the right display's first button. The cockpit sizes its displays by
+# the viewport's height: our client's is the window's 1280 x 800, the inline executable's the
+# client area of its framed window, 1274 x 775, so its displays are smaller and higher.
+Cockpit = collections.namedtuple("Cockpit", "left_display top_lines tgt_button pwr_button right_tgt_button")
+CORE_COCKPIT = Cockpit((48, 378, 433, 763), (48, 378, 433, 438), (23, 441), (174, 781), (822, 441))
+INLINE_COCKPIT = Cockpit((47, 367, 419, 739), (47, 367, 419, 425), (22, 428), (168, 756), (830, 428))
 # The core's input box opens at the viewport's centre: a patch of it over
 # the sky, right of the left display.
 BOX_PATCH = (460, 372, 860, 420)
@@ -82,9 +87,23 @@ def unescape(text):
     return re.sub(r"\\x([0-9A-F]{2})", lambda m: chr(int(m.group(1), 16)), text)
 
 
+def flying(args, screen, folder, scenario, work, prefix):
+    """The core, or with --inline the host's inline-graphics executable, on a scenario."""
+    run = wine_host.flying_inline if args.inline else wine_host.flying
+    return run(args.release, screen, folder, scenario, work, prefix)
+
+
+def traced(folder):
+    """Whether the run in the folder is the inline executable's, its drawing in Wine's relay trace."""
+    return os.path.exists(os.path.join(folder, relay_record.RELAY_FILE))
+
+
 def drawn(folder, role):
-    """The texts of the newest drawing pass our client recorded for a role (display0, display1,
-    or the render window's dialogs, screen@X,Y): one string a Text call, bytes as Latin-1."""
+    """The texts of the newest drawing pass for a role (display0, display1, or the render
+    window's dialogs, screen): one string a Text call, bytes as Latin-1. In the core our
+    client's record of it; in the inline executable what the host's GDIPad handed GDI."""
+    if traced(folder):
+        return relay_record.drawn(folder, role, (BOX_TITLE,))
     texts, current, inside = [], None, False
     for line in client_log(folder):
         if line.startswith("DRAW "):
@@ -117,18 +136,34 @@ def client_log(folder):
 
 
 def display_texture(folder, display):
-    """The surface our client shows as a display (the newest the core gave it)."""
+    """The surface shown as a display (the newest the core gave our client, or the inline
+    executable drew on)."""
+    if traced(folder):
+        return relay_record.Drawing(folder, (BOX_TITLE,)).surface(display)
     found = [line for line in client_log(folder) if line.startswith("DISPLAY %d texture=" % display)]
     return int(re.search(r"texture=(\d+)", found[-1]).group(1)) if found else None
 
 
-def released(folder, surface):
+def released(folder, surface, seconds=5.0):
+    """Whether the display's surface is gone: at once in our client's record; in the inline
+    executable's trace wined3d lets it go a few frames after the display closed (s)."""
+    if traced(folder):
+        deadline = time.monotonic() + seconds
+        while surface not in relay_record.Drawing(folder, (BOX_TITLE,)).released:
+            if time.monotonic() > deadline:
+                return False
+            time.sleep(0.2)
+        return True
     return ("RELEASE surface=%s" % surface) in client_log(folder)
 
 
 def box_shown(host, name):
     """Whether the core's input box is on the screen: in the releases its grey panel where the
-    sky is black; in the development head an ImGui popup, which our client names."""
+    sky is black; in the development head an ImGui popup, which our client names; in the inline
+    executable, which draws the scene behind the box (the ground may rise into the patch), its
+    surface, drawn on and not let go."""
+    if traced(host.folder):
+        return relay_record.Drawing(host.folder, (BOX_TITLE,)).box_open
     if host.release == "head":
         popups = [line for line in client_log(host.folder) if line.startswith("IMGUI ")]
         return bool(popups) and 'popup=""' not in popups[-1]
@@ -151,10 +186,31 @@ def click(host, point, pause=0.6):
     host.click(*on_screen(*point), pause=pause)
 
 
-def screen_text(host, name, region):
+# The rings' radii and centres as GDI got them, in pixels of the display's surface: whole
+# pixels for each corner, so a radius or centre may be off by one. The plan view has four rings.
+RING_SLACK = 1.0
+PLAN_RINGS = 4
+
+
+def plan_rings(folder):
+    """The plan view's rings in the newest pass of the left display (the inline executable's
+    GDIPad::Ellipse calls): the circles about the largest one's centre, at least PLAN_RINGS of
+    them (other marks may be circles too), as their centre and radii, or None."""
+    found = relay_record.Drawing(folder, (BOX_TITLE,)).newest("display0")
+    circles = [((left + right) / 2, (top + bottom) / 2, (right - left) / 2)
+               for left, top, right, bottom in (found.ellipses if found else [])
+               if abs((right - left) - (bottom - top)) <= 2 * RING_SLACK]
+    if not circles:
+        return None
+    x, y, _ = max(circles, key=lambda circle: circle[2])
+    radii = sorted(r for cx, cy, r in circles if abs(cx - x) <= RING_SLACK and abs(cy - y) <= RING_SLACK)
+    return ((x, y), radii) if len(radii) >= PLAN_RINGS else None
+
+
+def screen_text(host, name, region, scale=2):
     left, top = on_screen(region[0], region[1])
     right, bottom = on_screen(region[2], region[3])
-    return squeeze(read_text(host.screenshot(name), (left, top, right, bottom), host.work, name))
+    return squeeze(read_text(host.screenshot(name), (left, top, right, bottom), host.work, name, scale))
 
 
 def settings_has(settings, *lines):
@@ -169,6 +225,8 @@ def loaded(checks, host):
     if "[v.160828]" not in log:
         checks.check("the core loads it", "Loading module TarvikMFD (legacy interface)" in log, log)
     checks.check("the core's log has no error", re.search(r"error|failed", log, re.I) is None, log)
+    if traced(host.folder):
+        return  # the inline executable's own renderer: its passes are GDIPad's by the link map
     # Where the core's source has the host's GDI client (the 2024 release), the displays are drawn
     # by the host's own GDIPad; the first import and the head have none and keep our client's own.
     drawing = "GDIPad" if host.release == "2024" else "own"
@@ -180,7 +238,7 @@ def loaded(checks, host):
 def landing(args, screen, checks):
     """The landing display, a refused and an accepted target, the memory page, the settings file, the save."""
     folder = fresh_host_folder(args.host, args.plugin, args.work)
-    with flying(args.release, screen, folder, "Tarvik/Landing", args.work, args.prefix) as host:
+    with flying(args, screen, folder, "Tarvik/Landing", args.work, args.prefix) as host:
         loaded(checks, host)
         text = wait_drawn(folder, "display0", BRIGHTON_LINE)
         checks.check("the title", text.startswith("Tarvik"), text)
@@ -193,10 +251,19 @@ def landing(args, screen, checks):
         checks.check("Dir the great circle's (%.1f%s)" % (expected_bearing, DEG),
                      bearing is not None and abs(bearing - expected_bearing) < 1.5, text)
         checks.check("Rad Alt shown", "Rad Alt" in text, text)
+        if args.inline:
+            rings = plan_rings(folder)
+            checks.check("the plan view's four rings reach GDI as circles about one centre",
+                         rings is not None, relay_record.Drawing(folder, (BOX_TITLE,)).newest("display0").ellipses)
         Image.open(host.screenshot("landing-start")).crop(
             (*on_screen(*MANUAL_PICTURE[:2]), *on_screen(*MANUAL_PICTURE[2:]))).save(
             os.path.join(args.work, "windows-host-cockpit.png"))
-        seen = screen_text(host, "landing-start", LEFT_DISPLAY)
+        if args.inline:
+            # the host's own Courier New (Wine's stand-in face), smaller than our client's: its
+            # top lines read right four times as large
+            seen = screen_text(host, "landing-start", args.cockpit.top_lines, scale=4)
+        else:
+            seen = screen_text(host, "landing-start", args.cockpit.left_display)
         # tesseract reads the W of this face as a small one at times
         checks.check("the target line on the screen", BRIGHTON_LINE.lower() in seen.lower(), seen)
 
@@ -218,7 +285,7 @@ def landing(args, screen, checks):
             host.host_key("Escape")
             checks.check("Escape closes the box", wait_box(host, False), "the box stayed")
 
-        click(host, TGT_BUTTON)
+        click(host, args.cockpit.tgt_button)
         checks.check("the TGT button opens the box", wait_box(host, True))
         host.type_text(TYPED_TARGET)
         text = wait_drawn(folder, "display0", TYPED_LINE)
@@ -245,7 +312,7 @@ def landing(args, screen, checks):
                      "MODE Tarvik" in block and "LONLAT 12.500000 7.250000" in block, saved[:3000])
 
     # The next start: the core's reader hands the module the file written above.
-    with flying(args.release, screen, folder, "Tarvik/Landing", args.work, args.prefix) as host:
+    with flying(args, screen, folder, "Tarvik/Landing", args.work, args.prefix) as host:
         host.host_key("ctrl+p")
         host.key("m")
         text = wait_drawn(folder, "display0", MEMORY_LINE)
@@ -272,7 +339,7 @@ def landing(args, screen, checks):
         texture = display_texture(folder, 0)
         host.key("t")
         wait_box(host, True)
-        click(host, PWR_BUTTON)
+        click(host, args.cockpit.pwr_button)
         checks.check("a click on PWR closes the box", wait_box(host, False), "the box stayed")
         closed = released(folder, texture)
         if args.release == "head":
@@ -284,7 +351,7 @@ def landing(args, screen, checks):
         checks.check("and nothing is stored",
                      read_file(os.path.join(folder, "Config", "MFD", "TarvikMFD.cfg")) == settings)
         if closed:
-            click(host, PWR_BUTTON)
+            click(host, args.cockpit.pwr_button)
         text = wait_drawn(folder, "display0", BRIGHTON_LINE)
         checks.check("the display draws its target", BRIGHTON_LINE in text, text)
         checks.check("Ctrl+Q then ends the core", host.quit() == 0, host.printed()[-2000:])
@@ -293,9 +360,9 @@ def landing(args, screen, checks):
 def two_displays(args, screen, checks):
     """Each display's own target, through the core's quicksave and a load of it."""
     folder = fresh_host_folder(args.host, args.plugin, args.work)
-    with flying(args.release, screen, folder, "Tarvik/TwoDisplays", args.work, args.prefix) as host:
+    with flying(args, screen, folder, "Tarvik/TwoDisplays", args.work, args.prefix) as host:
         host.host_key("ctrl+p")
-        click(host, RIGHT_TGT_BUTTON)
+        click(host, args.cockpit.right_tgt_button)
         wait_box(host, True)
         host.type_text(RIGHT_TARGET)
         left = wait_drawn(folder, "display0", BRIGHTON_LINE)
@@ -321,7 +388,7 @@ def two_displays(args, screen, checks):
                  "LONLAT -20.000000 -10.000000" in mfd_block(saved, "Right"), saved[:3000])
     shutil.copy(saves[0], os.path.join(folder, "Scenarios", "Tarvik", "Reloaded.scn"))
 
-    with flying(args.release, screen, folder, "Tarvik/Reloaded", args.work, args.prefix) as host:
+    with flying(args, screen, folder, "Tarvik/Reloaded", args.work, args.prefix) as host:
         left = wait_drawn(folder, "display0", BRIGHTON_LINE)
         right = wait_drawn(folder, "display1", RIGHT_LINE)
         checks.check("the load restores the left display's target", BRIGHTON_LINE in left, left)
@@ -340,7 +407,7 @@ def edited_settings(args, screen, checks):
                 "POS2 = 1|2\n"
                 "MEM3 = Beyond The Long Line\n"
                 "POS3 = 3|4\n" % ("L" * 600))
-    with flying(args.release, screen, folder, "Tarvik/Welcome", args.work, args.prefix) as host:
+    with flying(args, screen, folder, "Tarvik/Welcome", args.work, args.prefix) as host:
         text = wait_drawn(folder, "display0", "Deep Space")
         checks.check("the welcome page's quotation mark is the byte 0x92", "Voyager 2\x92s Deep Space" in text, text)
         host.host_key("ctrl+p")
@@ -363,6 +430,8 @@ def install_autoland(folder, plugin):
     shutil.copy(plugin, os.path.join(folder, "Modules", "Plugin", "TarvikAutoland.dll"))
     for name in ("Orbiter_NG.cfg", "Orbiter.cfg"):
         config = os.path.join(folder, name)
+        if not os.path.exists(config):
+            continue
         text = read_file(config)
         with open(config, "w", encoding="latin-1", newline="") as f:
             f.write(re.sub(r"(  TarvikMFD\r?\n)", r"\1  TarvikAutoland\n", text, count=1))
@@ -374,7 +443,7 @@ def autoland(args, screen, checks):
         label = scenario.split("/")[1]
         folder = fresh_host_folder(args.host, args.plugin, args.work)
         install_autoland(folder, args.autoland)
-        with flying(args.release, screen, folder, scenario, args.work, args.prefix) as host:
+        with flying(args, screen, folder, scenario, args.work, args.prefix) as host:
             log = host.log()
             checks.check("%s: the core lists the autoland" % label,
                          re.search(r"Module TarvikAutoland\.dll \.+ \[Build", log) is not None, log)
@@ -385,7 +454,7 @@ def autoland(args, screen, checks):
             host.host_key("ctrl+p")
             host.host_key("t")  # ten times the normal rate
             if engage == "button":
-                click(host, RIGHT_TGT_BUTTON)
+                click(host, args.cockpit.right_tgt_button)
             else:
                 host.host_key("Shift_R+e")
             page, seen = land_with_autoland(host, lambda: "\n".join(drawn(folder, "display1")))
@@ -449,7 +518,7 @@ def craft_flight(args, screen, lane, scenario, checks):
     work = os.path.join(args.work, "lane%d" % lane)
     folder = fresh_host_folder(args.host, args.plugin, work)
     install_autoland(folder, args.autoland)
-    with flying(args.release, screen, folder, scenario, work, os.path.join(work, "wineprefix")) as host:
+    with flying(args, screen, folder, scenario, work, os.path.join(work, "wineprefix")) as host:
         log = host.log()
         checks.check("%s: the core loads %s" % (label, vessel.noun),
                      re.search(r"Module %s\.dll \.+ \[Build" % vessel.vessel_class, log) is not None, log)
@@ -460,7 +529,7 @@ def craft_flight(args, screen, lane, scenario, checks):
         host.host_key("ctrl+p")
         host.host_key("t")  # ten times the normal rate, for the approach
         if engage == "button":
-            click(host, RIGHT_TGT_BUTTON)
+            click(host, args.cockpit.right_tgt_button)
         else:
             host.host_key("Shift_R+e")
         read_page = lambda: "\n".join(drawn(folder, "display1"))  # noqa: E731
@@ -549,13 +618,13 @@ def terrain_read(args, screen, checks):
     label = TERRAIN_REST.split("/")[1]
     hover = TERRAIN_HOVER.split("/")[1]
     start, radius = check_start_site(checks, hover, folder, TERRAIN_HOVER, terrain, "plateau")
-    with flying(args.release, screen, folder, TERRAIN_HOVER, args.work, args.prefix) as host:
+    with flying(args, screen, folder, TERRAIN_HOVER, args.work, args.prefix) as host:
         wait_drawn(folder, "display0", "Rad Alt")
         texts = drawn(folder, "display0")
         check_rad_alt(checks, hover, radar_altitude(texts), "\n".join(texts), start, radius, terrain)
         checks.check("%s: Ctrl+Q ends the core" % hover, host.quit() == 0, host.printed()[-2000:])
     check_start_site(checks, label, folder, TERRAIN_REST, terrain, "plateau")
-    with flying(args.release, screen, folder, TERRAIN_REST, args.work, args.prefix) as host:
+    with flying(args, screen, folder, TERRAIN_REST, args.work, args.prefix) as host:
         wait_drawn(folder, "display0", "Rad Alt")  # drawn: the core takes keys now
         host.host_key("ctrl+p")
         time.sleep(REST_SECONDS)
@@ -581,7 +650,7 @@ def terrain_flight(args, screen, lane, scenario, checks):
     folder = fresh_host_folder(args.host, args.plugin, work)
     install_autoland(folder, args.autoland)
     hop = check_start_site(checks, label, folder, scenario, terrain, flight.start)[1] is None  # on the ground
-    with flying(args.release, screen, folder, scenario, work, os.path.join(work, "wineprefix")) as host:
+    with flying(args, screen, folder, scenario, work, os.path.join(work, "wineprefix")) as host:
         text = wait_drawn(folder, "display1", "Phase: OFF")
         checks.check("%s: the autoland's display on the right, off" % label,
                      text.startswith("Tarvik Autoland") and "Phase: OFF" in text, text)
@@ -589,7 +658,7 @@ def terrain_flight(args, screen, lane, scenario, checks):
         if not hop:
             host.host_key("t")  # ten times the normal rate, for the approach
         if flight.engage == "button":
-            click(host, RIGHT_TGT_BUTTON)
+            click(host, args.cockpit.right_tgt_button)
         else:
             host.host_key("Shift_R+e")
         phases, rate = PhaseLog(label), HopRate(lambda: host.host_key("t"))
@@ -626,12 +695,20 @@ def main():
     parser.add_argument("--autoland", required=True, help="TarvikAutoland.dll of the DLL's width")
     parser.add_argument("--release", choices=("2024", "initial", "head"), default="2024",
                         help="the source the core was built from")
+    parser.add_argument("--inline", action="store_true",
+                        help="HOST_FOLDER is the host's inline-graphics orbiter.exe's: what it drew read from "
+                             "Wine's relay trace of its GDI calls")
     parser.add_argument("--craft", action="store_true",
                         help="fly the host's own craft from their starts instead of Tarvik's parts")
     parser.add_argument("--lanes", type=int, default=4, help="with --craft or --terrain: cores flying at once")
     parser.add_argument("--terrain", help="tarvik-terrain: fly over the project's terrain instead of Tarvik's parts")
     args = parser.parse_args()
-    if not os.path.exists(os.path.join(args.host, "Modules", "Plugin", "TarvikClient.dll")):
+    args.cockpit = INLINE_COCKPIT if args.inline else CORE_COCKPIT
+    if args.inline:
+        if not os.path.exists(os.path.join(args.host, relay_record.MAP_FILE)):
+            print("skipped: no inline executable with its link map in %s (./run host-windows-build)" % args.host)
+            return 77
+    elif not os.path.exists(os.path.join(args.host, "Modules", "Plugin", "TarvikClient.dll")):
         print("skipped: no graphics client in %s (./run host-windows-build)" % args.host)
         return 77
     tools = ("Xvfb", "xdotool", "import", "tesseract", "wine", "wineserver")
@@ -644,7 +721,6 @@ def main():
     args.prefix = os.path.join(args.work, "wineprefix")
     if args.terrain:
         return fly((terrain_read, terrain), args, tools, SCREEN)
-    args.prefix = os.path.join(args.work, "wineprefix")
     return fly((landing, two_displays, edited_settings, autoland), args, tools, SCREEN)
 
 

@@ -144,3 +144,41 @@ def flying(release, screen, folder, scenario, work, prefix):
 def fresh_host_folder(host, plugin, work):
     """A copy of the built host's folder with the plug-in in Modules/Plugin."""
     return real_host.fresh_host_folder(host, plugin, work, "TarvikMFD.dll")
+
+
+# What the inline executable's drawing is read from: Wine's relay trace of these functions
+# (registry RelayInclude of the run's prefix): the text, lines and ellipses GDI is asked to
+# draw, and which surface each drawing pass is on (wined3d hands a surface's device context
+# out once a pass; a surface whose count drops to none is gone).
+RELAY_FUNCTIONS = ("gdi32.TextOutA", "gdi32.SetBkMode", "gdi32.MoveToEx", "gdi32.LineTo", "gdi32.Ellipse",
+                   "wined3d.wined3d_texture_get_dc", "wined3d.wined3d_texture_decref")
+RELAY_FILE = "relay.txt"
+
+
+class InlineHost(Host):
+    """One run of the host's inline-graphics orbiter.exe: as the core's, with Wine's relay trace
+    of what GDI draws written to the folder's relay.txt."""
+
+    def start(self, command, env):
+        quiet = dict(env, WINEDEBUG="-all")
+        quiet.pop("DISPLAY", None)
+        subprocess.run(["wine", "reg", "add", "HKCU\\Software\\Wine\\Debug", "/v", "RelayInclude", "/t", "REG_SZ",
+                        "/d", ";".join(RELAY_FUNCTIONS), "/f"], env=quiet, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.relay = open(os.path.join(self.folder, RELAY_FILE), "wb")  # this run's alone
+        self.process = subprocess.Popen(command, cwd=self.folder, env=dict(env, WINEDEBUG="+relay"),
+                                        stdout=self.output, stderr=self.relay)
+
+    def kill(self):
+        super().kill()
+        self.relay.close()
+
+    def wait_end(self, seconds=30):
+        status = super().wait_end(seconds)
+        self.relay.close()
+        return status
+
+
+def flying_inline(release, screen, folder, scenario, work, prefix):
+    """The inline-graphics executable on a scenario for the length of a with-block."""
+    return real_host.flying(InlineHost, release, screen, folder, scenario, work, prefix)
