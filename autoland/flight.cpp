@@ -378,9 +378,9 @@ bool YawsToTheSlope(const Readings& r)
     return r.lengthwise && r.axis_acceleration[1][0] * r.axis_acceleration[1][1] < 0;
 }
 
-double StandingSlope(const Readings& r)
+double StandingSlope(const Readings& r, bool turned = true)
 {
-    const double friction = YawsToTheSlope(r) ? r.friction_across : r.friction_along;
+    const double friction = turned && YawsToTheSlope(r) ? r.friction_across : r.friction_along;
     const double held = atan2(friction * sqrt(StandingCreepSpeed / FrictionFadeSpeed), 1) * DegreesPerRadian;
     return fmin(held, MaxStandingSlope);
 }
@@ -407,24 +407,30 @@ bool ChooseSpot(AutolandStatus& s, const Readings& r)
     s.target_ground = s.spot_ground;
     if (s.note == NoteSlopeLanding) s.note = NoNote;
     if (at_target.degrees <= standing) return true;
-    for (double radius = LevelSpotStep; radius <= LevelSpotRadius; radius += LevelSpotStep) {
-        for (int i = 0; i < LevelSpotBearings; ++i) {
-            const double bearing = 360.0 * i / LevelSpotBearings;
-            double spot_lon = 0, spot_lat = 0;
-            OffsetPlace(r.radius, lon, lat, radius * sin(bearing / DegreesPerRadian),
-                        radius * cos(bearing / DegreesPerRadian), spot_lon, spot_lat);
-            const Slope slope = SlopeAt(r, spot_lon, spot_lat);
-            if (slope.degrees > standing) continue;
-            s.spot_lon = spot_lon * DegreesPerRadian;
-            s.spot_lat = spot_lat * DegreesPerRadian;
-            s.spot_slope = slope.degrees;
-            s.spot_gradient_east = slope.east;
-            s.spot_gradient_north = slope.north;
-            s.spot_offset = radius;
-            s.spot_offset_bearing = bearing;
-            s.spot_ground = oapiSurfaceElevation(r.body, spot_lon, spot_lat);
-            s.note = NoteSlopeLanding;
-            return true;
+    // Beside the target, ground it stands on however it is turned first
+    // (a level spot, not the edge of the slope), then ground it stands on
+    // turned along the level line.
+    for (int pass = 0; pass < 2; ++pass) {
+        const double limit = pass == 0 ? StandingSlope(r, false) : standing;
+        for (double radius = LevelSpotStep; radius <= LevelSpotRadius; radius += LevelSpotStep) {
+            for (int i = 0; i < LevelSpotBearings; ++i) {
+                const double bearing = 360.0 * i / LevelSpotBearings;
+                double spot_lon = 0, spot_lat = 0;
+                OffsetPlace(r.radius, lon, lat, radius * sin(bearing / DegreesPerRadian),
+                            radius * cos(bearing / DegreesPerRadian), spot_lon, spot_lat);
+                const Slope slope = SlopeAt(r, spot_lon, spot_lat);
+                if (slope.degrees > limit) continue;
+                s.spot_lon = spot_lon * DegreesPerRadian;
+                s.spot_lat = spot_lat * DegreesPerRadian;
+                s.spot_slope = slope.degrees;
+                s.spot_gradient_east = slope.east;
+                s.spot_gradient_north = slope.north;
+                s.spot_offset = radius;
+                s.spot_offset_bearing = bearing;
+                s.spot_ground = oapiSurfaceElevation(r.body, spot_lon, spot_lat);
+                s.note = NoteSlopeLanding;
+                return true;
+            }
         }
     }
     return false;

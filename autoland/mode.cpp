@@ -161,7 +161,9 @@ public:
                 Add(" m/s");
             }
             if (s->note == NoteSlopeLanding) {
-                Add(" ");
+                // Where, on a line of its own: the whole would not fit the
+                // display's width.
+                put(0x0000FFFF);
                 AddNumber(s->spot_offset, 0);
                 Add(" m ");
                 Add(CompassPoint(s->spot_offset_bearing));

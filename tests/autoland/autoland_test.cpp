@@ -242,15 +242,15 @@ struct TerrainStart {
     double lon, lat;      // degrees
     double height;        // m above the ground; 0: landed there
     double target_lon, target_lat;
-    const char* page;     // a line its page shows at the end, or null
+    const char* page;     // where its page says it lands beside the target, or null
     double spot_offset;   // m from the target to where it lands
 };
 
 const TerrainStart TerrainStarts[] = {
     {"hill-plateau", -32.9147463, 41.0724140, 100, -32.7837886, 41.0724140, nullptr, 0},
     {"ridge", -32.9365726, 41.0064810, 50, -32.8449022, 41.0064810, nullptr, 0},
-    {"steep-slope", -32.9453032, 40.8905140, 100, -32.9453032, 40.9168872, "Target on a slope: landing 55 m north", 55},
-    {"gentle-slope", -32.8056149, 40.8741539, 100, -32.8056149, 40.9005271, "Target on a slope: landing 290 m north", 290},
+    {"steep-slope", -32.9453032, 40.8905140, 100, -32.9453032, 40.9168872, "55 m north", 55},
+    {"gentle-slope", -32.8056149, 40.8741539, 100, -32.8056149, 40.9005271, "295 m north", 295},
     {"hop-200m", -32.7837886, 40.9735145, 0, -32.7837886, 40.9801078, nullptr, 0},
     {"hop-3km", -32.7837886, 40.9735145, 0, -32.7837886, 41.0724140, nullptr, 0},
     {"hop-off-plateau", -32.7837886, 41.0724140, 0, -32.7837886, 40.9735145, nullptr, 0},
@@ -370,7 +370,9 @@ TEST_P(AutolandTerrain, LandsWhereItSays)
     EXPECT_DOUBLE_EQ(status->target_lon, start.target_lon) << "Tarvik's target is not changed";
     const std::string page = Page();
     if (start.page != nullptr) {
-        EXPECT_NE(page.find(start.page), std::string::npos) << page;
+        // The note, and on the next line where, to the nearest compass point.
+        EXPECT_NE(page.find("\"Target on a slope: landing\""), std::string::npos) << page;
+        EXPECT_NE(page.find(std::string("\"") + start.page + "\""), std::string::npos) << start.page << " in " << page;
     } else {
         EXPECT_EQ(page.find("Target on a slope"), std::string::npos) << page;
     }
