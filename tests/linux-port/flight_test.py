@@ -579,7 +579,8 @@ def terrain_flight(args, screen, checks):
                         .save(picture_path)
             return pages[-1]
         page, seen = land_with_autoland(host, read_page, seconds=TERRAIN_FLIGHT_SECONDS, on_poll=on_poll,
-                                        normal_rate=Host.normal_rate, slow_when=terrain_slow_when)
+                                        normal_rate=Host.normal_rate,
+                                        slow_when=rate.slow_when if hop else terrain_slow_when)
         print("%s: the page at the end: %s" % (label, " | ".join(seen.splitlines())))
         checks.check("%s: the autoland flies to a touchdown" % label, page["phase"] == "TOUCHDOWN", seen)
         host.host_key("ctrl+s", pause=1.0)

@@ -682,9 +682,9 @@ TerrainFlight = collections.namedtuple("TerrainFlight", "scenario start target e
 TERRAIN_FLIGHTS = (
     TerrainFlight("Tarvik/TerrainHill", "hill-start", "plateau", "key"),
     TerrainFlight("Tarvik/TerrainHopFar", "hop-start", "plateau", "key"),
-    TerrainFlight("Tarvik/TerrainRidge", "ridge-start", "ridge-target", "button"),
+    TerrainFlight("Tarvik/TerrainRidge", "ridge-start", "ridge-target", "key"),
     TerrainFlight("Tarvik/TerrainSlope", "slope-start", "slope-target", "key"),
-    TerrainFlight("Tarvik/TerrainPlateau", "plateau-start", "plateau", "button"),
+    TerrainFlight("Tarvik/TerrainPlateau", "plateau-start", "plateau", "key"),
     TerrainFlight("Tarvik/TerrainGentle", "gentle-start", "gentle-target", "key"),
     TerrainFlight("Tarvik/TerrainHopNear", "hop-start", "hop-near", "key"),
 )
@@ -707,7 +707,9 @@ SPOT_BEARING_TOLERANCE = 22.5  # degrees: half a compass point
 class HopRate:
     """A hop from the ground lifts off at the normal rate (at ten times the Linux port's ground
     contact flung the lander off at 170 m/s) and goes to ten times (speed_up, called with no
-    argument) once it flies on its way above the ground; offered each read of the page."""
+    argument) once it flies on its way above the ground; offered each read of the page. Its
+    slow_when: back to the normal rate as terrain_slow_when says, once it has gone to ten times
+    (before, it flies at the normal rate already: a key R then would slow it below)."""
 
     def __init__(self, speed_up):
         self.speed_up = speed_up
@@ -718,6 +720,9 @@ class HopRate:
                 page["height"] > NEAR_GROUND and not terrain_slow_when(page)):
             self.speed_up()
             self.done = True
+
+    def slow_when(self, page):
+        return self.done and terrain_slow_when(page)
 
 
 def terrain_slow_when(page):

@@ -672,7 +672,8 @@ def terrain_flight(args, screen, lane, scenario, checks):
         def read_page():
             pages.append("\n".join(drawn(folder, "display1")))
             return pages[-1]
-        page, seen = land_with_autoland(host, read_page, TERRAIN_FLIGHT_SECONDS, on_poll, slow_when=terrain_slow_when)
+        page, seen = land_with_autoland(host, read_page, TERRAIN_FLIGHT_SECONDS, on_poll,
+                                        slow_when=rate.slow_when if hop else terrain_slow_when)
         checks.check("%s: the autoland flies to a touchdown" % label, page["phase"] == "TOUCHDOWN", seen)
         print("%s: the page at the end: %s" % (label, " | ".join(seen.splitlines())))
         host.screenshot(label)
