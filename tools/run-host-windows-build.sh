@@ -129,6 +129,7 @@ host_windows_inline() {
   cp "$src/Textures/transp.dds" "$folder/Textures/"
   cp "$src/Config/MFD/Default.cfg" "$folder/Config/MFD/"
   cp -r "$ROOT/host/world/." "$HOST_WINDOWS_RECIPE/world/." "$HOST_WINDOWS_RECIPE/inline/world/." "$folder/"
+  { . "$ROOT/tools/terrain-tiles.sh" && terrain_archives "$folder"; } || return 1  # the Moon's terrain
   rm -f "$folder/Orbiter_NG.cfg"
   echo "host-windows-build: the $release inline executable, with Tarvik's world, is in $folder"
 }
