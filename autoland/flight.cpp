@@ -701,7 +701,13 @@ Wanted WantedVelocity(AutolandStatus& s, const Readings& r, double east, double 
 }
 
 // The hover level and attitude thrusters for the wanted velocity.
-void Command(AutolandStatus& s, VESSEL* vessel, const Readings& r, const Wanted& w)
+// A loop's gain, held to what one step of dt seconds can close (StepShare).
+double StepGain(double gain, double dt)
+{
+    return dt > 0 ? fmin(gain, StepShare / dt) : gain;
+}
+
+void Command(AutolandStatus& s, VESSEL* vessel, const Readings& r, const Wanted& w, double dt)
 {
     const double spare = r.hover_thrust / r.mass - r.gravity;
     s.commanded_descent = -w.up;
@@ -734,15 +740,16 @@ void Command(AutolandStatus& s, VESSEL* vessel, const Readings& r, const Wanted&
     vessel->HorizonInvRot(wanted_axis, in_vessel);
     const double turn[3] = {-in_vessel.z, w.yaw, in_vessel.x};  // radians to turn, about x, y and z
     double want_rate[3] = {0, 0, 0};
+    const double rate_gain = StepGain(RateGain, dt), attitude_rate_gain = StepGain(AttitudeRateGain, dt);
     for (int axis = 0; axis < 3; ++axis) {
         // No faster than the weaker side can stop at the wanted attitude
         // with half its angular acceleration: a slow vessel that turned
         // faster would swing past it.
         const double limit = fmin(MaxTurnRate, sqrt(WeakerSide(r, axis) * fabs(turn[axis])));
-        want_rate[axis] = Clamp(RateGain * turn[axis], -limit, limit);
+        want_rate[axis] = Clamp(rate_gain * turn[axis], -limit, limit);
     }
     for (int axis = 0; axis < 3; ++axis) {
-        const double wanted = AttitudeRateGain * (want_rate[axis] - r.angular_velocity.data[axis]);
+        const double wanted = attitude_rate_gain * (want_rate[axis] - r.angular_velocity.data[axis]);
         for (int side = 0; side < 2; ++side) {
             const double full = r.axis_acceleration[axis][side];
             const double level = full != 0 && wanted * full > 0 ? Clamp(wanted / full, 0, 1) : 0;
@@ -795,7 +802,7 @@ void Fly(AutolandStatus& s, double dt)
     const double reach = fmax(LookAheadMin, speed * speed / (2 * braking) + speed * ClimbAheadTime);
     const Ahead ahead = ReadAhead(r, east, north, s.distance, reach);
     s.ground_ahead = ahead.highest;
-    Command(s, vessel, r, WantedVelocity(s, r, east, north, ahead));
+    Command(s, vessel, r, WantedVelocity(s, r, east, north, ahead), dt);
 }
 
 }  // namespace

@@ -121,6 +121,12 @@ const double MinUpright = 0.5;
 const double RateGain = 1.5;
 const double MaxTurnRate = 0.25;
 const double AttitudeRateGain = 4.0;
+// Both loops act once a step: asked to close more than StepShare of an
+// error within one step they overshoot it, and past twice it they swing
+// wider each step (at ten times the normal rate a host drawing 20 frames a
+// second steps half a second, where AttitudeRateGain is at that edge). So
+// neither gain is more than StepShare over the step.
+const double StepShare = 1.0;
 
 // ---- Propellant and thrust ------------------------------------------------
 
