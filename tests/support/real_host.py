@@ -752,12 +752,13 @@ def slope_spot(pages):
     return None
 
 
-def check_terrain_landing(checks, label, folder, page, pages, flight, terrain, craft=LANDER):
+def check_terrain_landing(checks, label, folder, page, pages, flight, terrain, craft=LANDER, unsettled=False):
     """An autoland's landing over our terrain, as the host saved it (its quicksave at the
     touchdown, its save at the end) with the page's reads (pages, each read's text): no contact
     or upset before the touchdown; on the target within the touchdown's limits, or, beside a
     target steeper than the craft stands on, on the level spot the page named; upright to the
-    ground's normal there (terrain.ground) and at rest at its height."""
+    ground's normal there (terrain.ground) and at rest at its height. unsettled: the host is
+    known not to have the craft at rest there by its end (said, not checked)."""
     contact = [text for text in pages[:-1] if any(word in text for word in CONTACT_WORDS)]
     checks.check("%s: no contact and no upset before the touchdown" % label, not contact, contact[:1])
     saves = quicksaves(folder)
@@ -807,6 +808,9 @@ def check_terrain_landing(checks, label, folder, page, pages, flight, terrain, c
     if "RPOS" in block:
         x, y, z = (float(value) for value in block["RPOS"].split()[:3])
         resting = math.sqrt(x * x + y * y + z * z) - MOON_RADIUS - LANDER_LEG_DEPTH
-        checks.check("%s: at rest at our ground's height (%.2f m against %.2f m)" % (label, resting, ground.height),
-                     abs(resting - ground.height) <= TILE_HEIGHT_TOLERANCE + SLOPE_REST_ALLOWANCE * ground.tilt,
-                     block)
+        what = "%s: at rest at our ground's height (%.2f m against %.2f m)" % (label, resting, ground.height)
+        if unsettled:
+            print("known, not checked: %s; the host's end save: %s" % (what, block))
+        else:
+            checks.check(what, abs(resting - ground.height) <= TILE_HEIGHT_TOLERANCE + SLOPE_REST_ALLOWANCE * ground.tilt,
+                         block)
