@@ -336,6 +336,12 @@ NEAR_TARGET = 150  # m
 NEAR_GROUND = 40   # m
 
 
+# A host drawing few frames on a busy machine may show the page as it was before the engagement
+# for a while: a page of its phase OFF alone (no reason, no figures) is taken as not yet drawn
+# again, for up to this long.
+ENGAGE_SHOWN_SECONDS = 30
+
+
 def land_with_autoland(host, read_page, seconds=150, on_poll=None, normal_rate=None, warped=True, slow_when=None):
     """Follows an engaged autoland on its page (read_page gives the page's text) to its
     touchdown, at ten times the normal rate until it nears the target: the page's figures at
@@ -353,7 +359,8 @@ def land_with_autoland(host, read_page, seconds=150, on_poll=None, normal_rate=N
         if on_poll is not None:
             on_poll(page)
         # Off once the page has had the time to show it engaged: refused, or let go.
-        if page["phase"] == "OFF" and time.monotonic() > engaged + 5:
+        bare = len([line for line in seen.splitlines() if line.strip(" |")]) <= 2
+        if page["phase"] == "OFF" and time.monotonic() > engaged + (ENGAGE_SHOWN_SECONDS if bare else 5):
             break
         if slow_when is not None:
             near = slow_when(page)

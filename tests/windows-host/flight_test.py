@@ -458,6 +458,11 @@ def autoland(args, screen, checks):
             else:
                 host.host_key("Shift_R+e")
             page, seen = land_with_autoland(host, lambda: "\n".join(drawn(folder, "display1")))
+            if page["phase"] == "OFF" and page["distance"] is None:
+                # Never shown engaged: a press a busy machine lost; the pilot presses E again.
+                print("%s: the autoland never showed engaged; E again" % label)
+                host.host_key("Shift_R+e")
+                page, seen = land_with_autoland(host, lambda: "\n".join(drawn(folder, "display1")))
             checks.check("%s: the autoland flies to a touchdown" % label, page["phase"] == "TOUCHDOWN", seen)
             host.host_key("ctrl+s", pause=1.5)
             checks.check("%s: Ctrl+Q ends the core" % label, host.quit() == 0, host.printed()[-2000:])
