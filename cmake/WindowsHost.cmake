@@ -81,7 +81,9 @@ if(NOT TARVIK_SANITIZE AND NOT TARVIK_COVERAGE)
                 --host ${_inline_dir}/host --plugin ${_dll32}
                 --autoland ${TARVIK_WINDOWS_BUILD_DIR}/plugin/TarvikAutoland.dll --release ${_release}
                 --work ${CMAKE_BINARY_DIR}/windows-host/inline-${_release})
-      set_tests_properties(windows-host.inline-${_release} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
+      # Its autoland flies at the normal rate (about 6 minutes); Mesa's renderer draws its scene on
+      # two processors.
+      set_tests_properties(windows-host.inline-${_release} PROPERTIES TIMEOUT 1000 SKIP_RETURN_CODE 77 PROCESSORS 2)
     else()
       add_test(NAME windows-host.inline-${_release} COMMAND ${CMAKE_COMMAND} -E echo
         "skipped: the host's inline-graphics orbiter.exe inline-${_release} is not built (./run host-windows-build needs its archives, see docs/hosting.md)")

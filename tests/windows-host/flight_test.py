@@ -437,6 +437,10 @@ def install_autoland(folder, plugin):
             f.write(re.sub(r"(  TarvikMFD\r?\n)", r"\1  TarvikAutoland\n", text, count=1))
 
 
+# The far start's flight at the normal rate takes about 230 s of the host's clock.
+INLINE_FLIGHT_SECONDS = 330
+
+
 def autoland(args, screen, checks):
     """The autoland engaged as a pilot engages it, landing the lander on Tarvik's target."""
     for scenario, engage in AUTOLAND_STARTS:
@@ -452,17 +456,24 @@ def autoland(args, screen, checks):
             checks.check("%s: the autoland's display on the right, off" % label,
                          text.startswith("Tarvik Autoland") and "Phase: OFF" in text, text)
             host.host_key("ctrl+p")
-            host.host_key("t")  # ten times the normal rate
+            # The cores at ten times the normal rate; the inline executable at the normal rate
+            # (its frames, drawing the scene, are slow enough on a busy machine for steps at ten
+            # times to fling a craft off the ground).
+            warped = not args.inline
+            if warped:
+                host.host_key("t")
+            seconds = 150 if warped else INLINE_FLIGHT_SECONDS
             if engage == "button":
                 click(host, args.cockpit.right_tgt_button)
             else:
                 host.host_key("Shift_R+e")
-            page, seen = land_with_autoland(host, lambda: "\n".join(drawn(folder, "display1")))
+            page, seen = land_with_autoland(host, lambda: "\n".join(drawn(folder, "display1")), seconds, warped=warped)
             if page["phase"] == "OFF" and page["distance"] is None:
                 # Never shown engaged: a press a busy machine lost; the pilot presses E again.
                 print("%s: the autoland never showed engaged; E again" % label)
                 host.host_key("Shift_R+e")
-                page, seen = land_with_autoland(host, lambda: "\n".join(drawn(folder, "display1")))
+                page, seen = land_with_autoland(host, lambda: "\n".join(drawn(folder, "display1")), seconds,
+                                                warped=warped)
             checks.check("%s: the autoland flies to a touchdown" % label, page["phase"] == "TOUCHDOWN", seen)
             host.host_key("ctrl+s", pause=1.5)
             checks.check("%s: Ctrl+Q ends the core" % label, host.quit() == 0, host.printed()[-2000:])
