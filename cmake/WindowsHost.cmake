@@ -81,9 +81,10 @@ if(NOT TARVIK_SANITIZE AND NOT TARVIK_COVERAGE)
                 --host ${_inline_dir}/host --plugin ${_dll32}
                 --autoland ${TARVIK_WINDOWS_BUILD_DIR}/plugin/TarvikAutoland.dll --release ${_release}
                 --work ${CMAKE_BINARY_DIR}/windows-host/inline-${_release})
-      # Its autoland flies at the normal rate (about 6 minutes); Mesa's renderer draws its scene on
-      # two processors.
-      set_tests_properties(windows-host.inline-${_release} PROPERTIES TIMEOUT 1000 SKIP_RETURN_CODE 77 PROCESSORS 2)
+      # Alone: beside the rest of the suite, Mesa's software renderer draws its scene so slowly that
+      # the host's steps grow long enough to fling a craft off (its autoland flies at the normal
+      # rate, about 6 minutes).
+      set_tests_properties(windows-host.inline-${_release} PROPERTIES TIMEOUT 1000 SKIP_RETURN_CODE 77 RUN_SERIAL TRUE)
     else()
       add_test(NAME windows-host.inline-${_release} COMMAND ${CMAKE_COMMAND} -E echo
         "skipped: the host's inline-graphics orbiter.exe inline-${_release} is not built (./run host-windows-build needs its archives, see docs/hosting.md)")
