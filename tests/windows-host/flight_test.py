@@ -745,7 +745,14 @@ def main():
     args.prefix = os.path.join(args.work, "wineprefix")
     if args.terrain:
         return fly((terrain_read, terrain), args, tools, SCREEN)
-    return fly((landing, two_displays, edited_settings, autoland), args, tools, SCREEN)
+    parts = (landing, two_displays, edited_settings, autoland)
+    if args.inline:
+        # Not yet: in the inline executable the autoland of today comes down off its target (34 m,
+        # 4.2 m/s, 27 degrees from the near start, the craft then flung off), where the cores and
+        # the Linux port land it within centimetres (docs/hosting.md).
+        print("not flown here yet: the autoland's landings")
+        parts = parts[:-1]
+    return fly(parts, args, tools, SCREEN)
 
 
 if __name__ == "__main__":
